@@ -2,12 +2,19 @@
 # builds everything and runs every test. Both install the Debian packages
 # they need first (as root, or through sudo).
 
+SHELL  := /bin/bash
 BUILD  ?= build
+ASAN   ?= build-asan
+FUZZB  ?= build-fuzz
 JOBS   ?= $(shell nproc)
 SUDO   := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME   := $(BUILD)/brakkel
+FUZZ_TARGETS := fuzz_level
+FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_SECONDS ?= 3600
 
-.PHONY: all deps configure build data run test clean
+.PHONY: all deps configure build data run test test-main test-sanitizers \
+        fuzz-build fuzz-smoke fuzz bench clean
 
 all: build data
 
@@ -32,8 +39,43 @@ run: build data
 	@if [ -x $(GAME) ]; then cd data && ../$(GAME); \
 	else echo "The game program is not there yet; the engine and its tests are built."; fi
 
-test: build data
+test: test-main test-sanitizers fuzz-smoke
+
+test-main: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The engine and front-end tests again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (signed overflow included).
+test-sanitizers: deps data
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBRAKKEL_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend'
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBRAKKEL_FUZZ=ON -DBRAKKEL_TESTS=OFF
+	cmake --build $(FUZZB) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# A short run of every fuzz target over its committed corpus.
+fuzz-smoke: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+		name=$${t#fuzz_}; mkdir -p $(FUZZB)/corpus/$$name; \
+		echo "fuzz smoke: $$t"; \
+		$(FUZZB)/fuzz/$$t -max_total_time=$(FUZZ_SMOKE_SECONDS) -close_fd_mask=3 \
+			-print_final_stats=1 $(FUZZB)/corpus/$$name fuzz/corpus/$$name 2>&1 \
+			| grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' ; \
+		test $${PIPESTATUS[0]} -eq 0 || exit 1; \
+	done
+
+# A long run of every fuzz target; findings land in build-fuzz/.
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+		name=$${t#fuzz_}; mkdir -p $(FUZZB)/corpus/$$name; \
+		$(FUZZB)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=3 -jobs=$(JOBS) \
+			-artifact_prefix=$(FUZZB)/ $(FUZZB)/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB)
