@@ -77,5 +77,14 @@ fuzz: fuzz-build
 			-artifact_prefix=$(FUZZB)/ $(FUZZB)/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
+# Benchmarks, built optimised on their own; docs/performance.md says what the
+# figures mean.
+BENCHB ?= build-bench
+bench: deps data
+	cmake -S . -B $(BENCHB) -DCMAKE_BUILD_TYPE=Release -DBRAKKEL_BENCH=ON -DBRAKKEL_TESTS=OFF
+	cmake --build $(BENCHB) -j $(JOBS)
+	$(BENCHB)/bench/bench_engine
+	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(BENCHB)
