@@ -1,0 +1,60 @@
+// levelcheck: reports what would go wrong with level files.
+//
+//   levelcheck [--coverage] LEVEL...
+//
+// For each file: the bytes that the level loader cannot place (its own
+// "Error loading cell" lines, with the text line added), a missing player
+// start, objects and enemies reaching past the map's right or bottom edge,
+// teleporters without a partner (or more than two of a kind), doors whose key
+// is nowhere in the level, an exit that no number of coins opens, and a level
+// without an exit. With --coverage it also reports the level characters that
+// none of the files uses. The exit status is 1 when anything was reported.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "brakkel.h"
+#include "levelkit.h"
+
+void play_sound(int) {}
+
+int main(int argc, char** argv) {
+    bool coverage = false;
+    std::vector<const char*> paths;
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--coverage")) coverage = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: levelcheck [--coverage] LEVEL...\n");
+        return 2;
+    }
+
+    int reported = 0;
+    std::vector<std::vector<unsigned char>> levels;
+    for (const char* path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::printf("%s: cannot be read\n", path);
+            reported++;
+            continue;
+        }
+        levels.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char>& data = levels.back();
+        const std::vector<std::string> reports = levelkit::check_level(data.data(), data.size());
+        for (const std::string& r : reports) std::printf("%s: %s\n", path, r.c_str());
+        if (reports.empty()) std::printf("%s: ok\n", path);
+        reported += static_cast<int>(reports.size());
+    }
+    if (coverage) {
+        const std::string unused = levelkit::unused_characters(levels);
+        if (!unused.empty()) {
+            std::printf("no level uses these characters: %s\n", unused.c_str());
+            reported++;
+        }
+    }
+    return reported ? 1 : 0;
+}

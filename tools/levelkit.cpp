@@ -1,0 +1,579 @@
+// The level tools' shared work: input scripts, replays and level checks.
+#include "levelkit.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "brakkel.h"
+
+namespace levelkit {
+
+// ---------------------------------------------------------------------------
+// Input scripts
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct ButtonName {
+    const char* name;
+    Button button;
+};
+
+constexpr ButtonName buttonNames[] = {
+    {"left", Button::left},   {"up", Button::up},     {"right", Button::right},
+    {"down", Button::down},   {"jump", Button::jump}, {"bomb", Button::bomb},
+    {"shot", Button::shot},   {"teleport", Button::teleport},
+};
+
+bool find_button(const std::string& word, Button& button) {
+    for (const ButtonName& b : buttonNames) {
+        if (word == b.name) {
+            button = b.button;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A count of ticks: digits only, small enough to add margins to.
+bool read_count(const std::string& word, int& value) {
+    if (word.empty() || word.size() > 7) return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = std::atoi(word.c_str());
+    return true;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// One script line: "TIME VERB [BUTTON...] [TICKS]"; false with a message.
+bool parse_line(const std::vector<std::string>& w, int lineNo, int& previous, Script& script,
+                std::vector<ScriptEvent>& events, std::string& message) {
+    const bool relative = w[0][0] == '+';
+    int t = 0;
+    if (!read_count(relative ? w[0].substr(1) : w[0], t)) {
+        message = "'" + w[0] + "' is not a tick (a number, or +number after the previous line)";
+        return false;
+    }
+    if (relative) t += previous;
+    if (t < previous) {
+        message = "tick " + std::to_string(t) + " comes before the previous line's " +
+                  std::to_string(previous);
+        return false;
+    }
+    previous = t;
+    if (w.size() < 2) {
+        message = "a tick needs an action: press, release, hold, tap or end";
+        return false;
+    }
+    const std::string& verb = w[1];
+    if (verb == "end") {
+        if (w.size() != 2) {
+            message = "'end' takes nothing after it";
+            return false;
+        }
+        script.endTick = std::max(script.endTick, t);
+        return true;
+    }
+
+    Button button;
+    if (verb == "press" || verb == "release") {
+        if (w.size() < 3) {
+            message = "'" + verb + "' needs a button";
+            return false;
+        }
+        for (size_t i = 2; i < w.size(); i++) {
+            if (!find_button(w[i], button)) {
+                message = "unknown button '" + w[i] + "'";
+                return false;
+            }
+            events.push_back({t, verb == "press", button, lineNo});
+        }
+        return true;
+    }
+    if (verb == "tap" || verb == "hold") {
+        const size_t want = verb == "tap" ? 3 : 4;
+        if (w.size() != want) {
+            message = verb == "tap" ? "'tap' needs one button" : "'hold' needs a button and a number of ticks";
+            return false;
+        }
+        if (!find_button(w[2], button)) {
+            message = "unknown button '" + w[2] + "'";
+            return false;
+        }
+        int length = 1;
+        if (verb == "hold" && (!read_count(w[3], length) || length < 1)) {
+            message = "'" + w[3] + "' is not a number of ticks of at least 1";
+            return false;
+        }
+        events.push_back({t, true, button, lineNo});
+        events.push_back({t + length, false, button, lineNo});
+        return true;
+    }
+    message = "unknown action '" + verb + "' (press, release, hold, tap or end)";
+    return false;
+}
+
+}  // namespace
+
+const char* button_name(Button button) {
+    for (const ButtonName& b : buttonNames)
+        if (b.button == button) return b.name;
+    return "?";
+}
+
+bool parse_script(const std::string& text, Script& script, std::vector<ScriptError>& errors) {
+    script = Script{};
+    std::vector<ScriptEvent> events;
+    std::istringstream in(text);
+    int lineNo = 0;
+    int previous = 0;
+    for (std::string line; std::getline(in, line);) {
+        lineNo++;
+        const std::vector<std::string> w = words_of(line);
+        if (w.empty()) continue;
+        std::string message;
+        if (!parse_line(w, lineNo, previous, script, events, message))
+            errors.push_back({lineNo, message});
+    }
+    // A hold's release may fall after later lines' presses.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
+    script.events = std::move(events);
+    for (const ScriptEvent& e : script.events) script.endTick = std::max(script.endTick, e.tick);
+    return errors.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Replays
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int DIR_NONE = -1;
+constexpr int DIR_NEVER = -2;  // the main loop's first passed direction: no direction at all
+
+constexpr const char* soundNames[] = {
+    "coin",   "jump",     "trampoline", "shoot",    "spin",   "start",   "powerup",
+    "checkpoint", "ring or game over", "hurt", "bomb", "empty", "teleport", "locked",
+    "key",    "door",     "music",
+};
+
+struct Tally {
+    bool levelReplaced = false;  // the exit has loaded the next level
+    int coins = 0;
+    int rings = 0;
+    int tick = 0;
+    std::FILE* trace = nullptr;
+};
+
+Tally tally;
+
+int direction_of(Button b) {
+    switch (b) {
+        case Button::left: return 0;
+        case Button::up: return 1;
+        case Button::right: return 2;
+        case Button::down: return 3;
+        default: return DIR_NONE;
+    }
+}
+
+// The main loop's key handling: a press sets the held direction, a release
+// clears it only when it is the one held.
+void apply_event(const ScriptEvent& e, int& held) {
+    const int d = direction_of(e.button);
+    if (d != DIR_NONE) {
+        if (e.press) held = d;
+        else if (held == d) held = DIR_NONE;
+        return;
+    }
+    if (!e.press) {
+        if (e.button == Button::jump) release_jump();
+        return;
+    }
+    switch (e.button) {
+        case Button::jump: do_jump(); break;
+        case Button::bomb: do_bomb(); break;
+        case Button::shot: do_special(); break;
+        case Button::teleport: do_attack(); break;
+        default: break;
+    }
+}
+
+int rings_held() { return game.rings[0] + game.rings[1] + game.rings[2]; }
+
+void trace_player(std::FILE* out, int tick) {
+    const Actor& p = game.player;
+    std::fprintf(out, "%6d  x %5d  y %5d  vx %5d  vy %5d  coins %d/%d  health %d\n", tick, p.x,
+                 p.y, p.vx, p.vy, game.coins, game.coinsTotal, p.health);
+}
+
+}  // namespace
+
+void note_sound(int id) {
+    if (id == SND_MUSIC) tally.levelReplaced = true;
+    if (tally.trace && id >= 0 && id <= SND_MUSIC && id != SND_MUSIC)
+        std::fprintf(tally.trace, "%6d  %s\n", tally.tick, soundNames[id]);
+    if (tally.levelReplaced) return;
+    if (id == SND_COIN) tally.coins++;
+    if (id == SND_END) tally.rings++;
+}
+
+ReplayOutcome run_replay(const Script& script, const ReplayOptions& options) {
+    ReplayOutcome out;
+    tally = Tally{};
+    tally.trace = options.traceEvery > 0 ? options.trace : nullptr;
+
+    int held = DIR_NONE;
+    int passed = DIR_NEVER;
+    size_t next = 0;
+    const int limit = script.endTick + options.margin;
+    int tick = 0;
+    for (; tick < limit; tick++) {
+        tally.tick = tick;
+        while (next < script.events.size() && script.events[next].tick == tick)
+            apply_event(script.events[next++], held);
+        if (held != passed) {
+            set_player_direction(held);
+            passed = held;
+        }
+
+        const int coinsBefore = game.coins;
+        const int coinsTotalBefore = game.coinsTotal;
+        const int ringsBefore = rings_held();
+        const int healthBefore = game.player.health;
+        tally.coins = tally.rings = 0;
+
+        next_frame_tick();
+
+        if (game.pendingScreen == SCREEN_LEVELOVER) {
+            // The tick has already built the next level: count what the exit saw.
+            out.exitReached = true;
+            out.coins = coinsBefore + tally.coins;
+            out.coinsTotal = coinsTotalBefore;
+            out.rings = std::min(3, ringsBefore + tally.rings);
+            out.health = healthBefore;
+            tick++;
+            break;
+        }
+        if (game.pendingScreen == SCREEN_GAMEOVER) {
+            out.gameOver = true;
+            out.deaths++;
+            tick++;
+            break;
+        }
+        if (game.pendingScreen == SCREEN_GETREADY) {
+            // What the main loop does after "Get Ready...": the held key stays
+            // held, but the hero only moves once a direction changes.
+            if (tally.trace) std::fprintf(tally.trace, "%6d  died, back at the checkpoint\n", tick);
+            game.pendingScreen = SCREEN_NONE;
+            game.inputDir = DIR_NONE;
+            out.deaths++;
+        }
+        if (tally.trace && tick % options.traceEvery == 0) trace_player(tally.trace, tick);
+    }
+    out.ticks = tick;
+    if (!out.exitReached) {
+        out.coins = game.coins;
+        out.coinsTotal = game.coinsTotal;
+        out.rings = rings_held();
+        out.health = game.player.health;
+    }
+    out.score = game.score;
+    out.lives = game.lives;
+    out.ammo = game.ammo;
+    tally.trace = nullptr;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Level checks
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int QUOTE = '"';
+constexpr int EQUALS = '=';
+
+// Standard output and standard error go to temporary files while it lives;
+// read() returns what was written to them.
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int i = 0; i < 2; i++) {
+            file_[i] = std::tmpfile();
+            saved_[i] = dup(i + 1);
+            if (file_[i] && saved_[i] >= 0) dup2(fileno(file_[i]), i + 1);
+        }
+    }
+    ~CapturedOutput() {
+        restore();
+        for (std::FILE* f : file_)
+            if (f) std::fclose(f);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    // The lines written to standard output (0) or standard error (1).
+    std::vector<std::string> lines(int which) {
+        restore();
+        std::vector<std::string> out;
+        std::FILE* f = file_[which];
+        if (!f) return out;
+        std::rewind(f);
+        std::string line;
+        for (int c; (c = std::fgetc(f)) != EOF;) {
+            if (c == '\n') {
+                out.push_back(line);
+                line.clear();
+            } else {
+                line += static_cast<char>(c);
+            }
+        }
+        if (!line.empty()) out.push_back(line);
+        return out;
+    }
+
+private:
+    void restore() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int i = 0; i < 2; i++) {
+            if (saved_[i] >= 0) {
+                dup2(saved_[i], i + 1);
+                close(saved_[i]);
+                saved_[i] = -1;
+            }
+        }
+    }
+
+    std::array<std::FILE*, 2> file_{};
+    std::array<int, 2> saved_{-1, -1};
+};
+
+// What the loader's two passes see of a file: the text line (from 1) of
+// every map row, and whether a player letter is placed anywhere.
+struct Layout {
+    std::vector<int> rowLine;
+    bool hasPlayer = false;
+};
+
+Layout read_layout(const unsigned char* data, size_t size) {
+    Layout layout;
+    enum class Kind { fresh, comment, map, setting } kind = Kind::fresh;
+    int line = 1;
+    for (size_t i = 0; i < size; i++) {
+        const int b = data[i];
+        if (b == '\n' || b == '\r') {
+            if (kind == Kind::map) layout.rowLine.push_back(line);
+            kind = Kind::fresh;
+            // CR LF ends one text line, as an editor shows it.
+            if (b == '\n' || i + 1 >= size || data[i + 1] != '\n') line++;
+        } else if (b == QUOTE) {
+            kind = Kind::comment;
+        } else if (kind == Kind::comment || kind == Kind::setting) {
+        } else if (b == EQUALS) {
+            kind = Kind::setting;
+        } else {
+            if (b == '!') layout.hasPlayer = true;
+            kind = Kind::map;
+        }
+    }
+    if (kind == Kind::map) layout.rowLine.push_back(line);
+    return layout;
+}
+
+std::string at_cell(const Layout& layout, int col, int row) {
+    std::string s = "cell " + std::to_string(col) + "," + std::to_string(row);
+    if (row >= 0 && row < static_cast<int>(layout.rowLine.size()))
+        s += " (line " + std::to_string(layout.rowLine[row]) + ")";
+    return s;
+}
+
+std::string quoted(int ch) { return std::string("'") + static_cast<char>(ch) + "'"; }
+
+int map_cell(int col, int row) { return game.tiles[row * game.width + col]; }
+
+const TileProp* base_prop(int tile) { return mapTileToProp[tile]; }
+
+// The loader's own report of bytes that no tile uses, with the text line added.
+void report_loader_lines(CapturedOutput& captured, const Layout& layout,
+                         std::vector<std::string>& reports) {
+    for (const std::string& line : captured.lines(0)) {
+        int col = 0;
+        int row = 0;
+        if (std::sscanf(line.c_str(), "Error loading cell %d,%d", &col, &row) == 2 &&
+            row < static_cast<int>(layout.rowLine.size()))
+            reports.push_back(line + " (line " + std::to_string(layout.rowLine[row]) + ")");
+        else
+            reports.push_back(line);
+    }
+    for (const std::string& line : captured.lines(1)) reports.push_back(line);
+}
+
+// Objects cut by the right or bottom edge: their cells on the edge are not the
+// object's last column or row. Actors and the player start are checked by
+// their sprite rectangles.
+void report_cut_objects(const Layout& layout, std::vector<std::string>& reports) {
+    for (int row = 0; row < game.height; row++) {
+        for (int col = 0; col < game.width; col++) {
+            const bool right = col == game.width - 1;
+            const bool bottom = row == game.height - 1;
+            if (!right && !bottom) continue;
+            const int v = map_cell(col, row);
+            if (v < 0) continue;
+            const TileProp* p = mapTileToProp[v];
+            if (!p || (p->flags & TP_PATTERN)) continue;
+            const int l = (v - p->tile) % 16;
+            const int k = (v - p->tile) / 16;
+            const bool cutRight = right && l < p->cols - 1;
+            const bool cutBottom = bottom && k < p->rows - 1;
+            // Report each object once: from its cell in the edge's first row or column.
+            if ((cutRight && k == 0) || (cutBottom && !cutRight && l == 0))
+                reports.push_back(quoted(p->ch) + " at " + at_cell(layout, col - l, row - k) +
+                                  " reaches past the " + (cutRight ? "right" : "bottom") +
+                                  " edge of the map");
+        }
+    }
+    for (int i = 0; i < game.npcCount; i++) {
+        const Actor& a = game.npcs[i];
+        const int left = a.x - a.prop->boxX;
+        const int top = a.y - a.prop->boxY;
+        const bool cutRight = left + a.prop->cols * 16 > game.width * 16;
+        const bool cutBottom = top + a.prop->rows * 16 > game.height * 16;
+        if (cutRight || cutBottom)
+            reports.push_back("enemy " + quoted(a.prop->ch) + " at " +
+                              at_cell(layout, left / 16, top / 16) + " reaches past the " +
+                              (cutRight ? "right" : "bottom") + " edge of the map");
+    }
+    if (layout.hasPlayer && (game.startCol + 3 > game.width || game.startRow + 3 > game.height))
+        reports.push_back("the player start at " + at_cell(layout, game.startCol, game.startRow) +
+                          " reaches past the edge of the map");
+}
+
+struct Teleporter {
+    int kind;
+    int tile;
+};
+
+constexpr Teleporter teleporters[] = {{0, 464}, {1, 470}, {2, 467}, {3, 473}};
+
+void report_teleporters(const Layout& layout, std::vector<std::string>& reports) {
+    for (const Teleporter& t : teleporters) {
+        const int a = 2 * t.kind;
+        int placed = 0;
+        for (int i = 0; i < game.width * game.height; i++)
+            if (game.tiles[i] == t.tile) placed++;
+        const int ch = base_prop(t.tile)->ch;
+        if (game.teleCol[a] != -1 && game.teleCol[a + 1] == -1)
+            reports.push_back("teleporter " + quoted(ch) + " at " +
+                              at_cell(layout, game.teleCol[a], game.teleRow[a]) +
+                              " has no partner");
+        if (placed > 2)
+            reports.push_back(std::to_string(placed) + " teleporters " + quoted(ch) +
+                              ": only the first and the last are linked");
+    }
+}
+
+struct DoorKey {
+    int door;
+    int key;
+};
+
+constexpr DoorKey doorKeys[] = {{96, 357}, {100, 358}, {104, 359}, {108, 360}};
+
+void report_doors(const Layout& layout, std::vector<std::string>& reports) {
+    for (const DoorKey& dk : doorKeys) {
+        int doorCol = -1;
+        int doorRow = -1;
+        bool key = false;
+        for (int row = 0; row < game.height; row++) {
+            for (int col = 0; col < game.width; col++) {
+                const int v = map_cell(col, row);
+                if (v < 0 || !mapTileToProp[v]) continue;
+                const int base = mapTileToProp[v]->tile;
+                if (base == dk.key) key = true;
+                if (base == dk.door && doorCol < 0) {
+                    doorCol = col;
+                    doorRow = row;
+                }
+            }
+        }
+        if (doorCol >= 0 && !key)
+            reports.push_back("door " + quoted(base_prop(dk.door)->ch) + " at " +
+                              at_cell(layout, doorCol, doorRow) + " has no key " +
+                              quoted(base_prop(dk.key)->ch) + " in the level");
+    }
+}
+
+void report_exit(std::vector<std::string>& reports) {
+    constexpr int EXIT_TILE = 185;
+    bool exit = false;
+    for (int i = 0; i < game.width * game.height && !exit; i++) {
+        const int v = game.tiles[i];
+        exit = v >= 0 && mapTileToProp[v] && mapTileToProp[v]->tile == EXIT_TILE;
+    }
+    if (!exit)
+        reports.push_back("no exit '?'");
+    else if (game.coinsTotal == 0)
+        reports.push_back("the exit needs more than half of the coins, and the level has none");
+}
+
+}  // namespace
+
+std::vector<std::string> check_level(const unsigned char* data, size_t size) {
+    std::vector<std::string> reports;
+    if (size == 0) {
+        reports.push_back("the file is empty: the game would load its built-in level");
+        return reports;
+    }
+    new_game();
+    {
+        CapturedOutput captured;
+        load_level_data(data, size, "level");
+        report_loader_lines(captured, read_layout(data, size), reports);
+    }
+    const Layout layout = read_layout(data, size);
+    if (!layout.hasPlayer) reports.push_back("no player start '!'");
+    report_cut_objects(layout, reports);
+    report_teleporters(layout, reports);
+    report_doors(layout, reports);
+    report_exit(reports);
+    return reports;
+}
+
+std::string unused_characters(const std::vector<std::vector<unsigned char>>& levels) {
+    new_game();
+    std::array<bool, 256> used{};
+    for (const std::vector<unsigned char>& level : levels) {
+        bool skip = false;  // inside a comment or a setting
+        for (unsigned char b : level) {
+            if (b == '\n' || b == '\r') skip = false;
+            else if (b == QUOTE || b == EQUALS) skip = true;
+            else if (!skip) used[b] = true;
+        }
+    }
+    std::string unused;
+    for (const TileProp& p : tileProp) {
+        const int ch = p.ch;
+        if (mapCharToTile[ch] < 0 || used[ch] || unused.find(static_cast<char>(ch)) != std::string::npos)
+            continue;
+        unused += static_cast<char>(ch);
+    }
+    return unused;
+}
+
+}  // namespace levelkit

@@ -1,0 +1,88 @@
+// The level tools' shared work: input scripts and their replay through the
+// real tick, and the checks that levelcheck runs over a level file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace levelkit {
+
+// ---------------------------------------------------------------------------
+// Input scripts
+// ---------------------------------------------------------------------------
+
+// The game's buttons and directions, as a script names them.
+enum class Button { left, up, right, down, jump, bomb, shot, teleport };
+
+struct ScriptEvent {
+    int tick;     // applied before this tick (counted from 0) runs
+    bool press;   // false: release
+    Button button;
+    int line;     // script line, for messages
+};
+
+struct Script {
+    std::vector<ScriptEvent> events;  // sorted by tick, file order within a tick
+    int endTick = 0;                  // the last event's tick, or the `end` line
+};
+
+struct ScriptError {
+    int line;
+    std::string message;
+};
+
+// Parses the text of a script (format: see replay.cpp and the authoring
+// guide). Returns false and fills errors when a line cannot be read.
+bool parse_script(const std::string& text, Script& script, std::vector<ScriptError>& errors);
+
+const char* button_name(Button button);
+
+// ---------------------------------------------------------------------------
+// Replays
+// ---------------------------------------------------------------------------
+
+struct ReplayOptions {
+    int margin = 600;             // ticks run after the script's end tick
+    int traceEvery = 0;           // 0: no trace; else print the player every N ticks
+    std::FILE* trace = nullptr;   // where the trace goes
+};
+
+struct ReplayOutcome {
+    int ticks = 0;        // ticks run
+    int coins = 0;        // the level's counters as they stood when the run ended
+    int coinsTotal = 0;   // (at the exit: when the exit was touched)
+    int score = 0;
+    int lives = 0;
+    int rings = 0;
+    int ammo = 0;
+    int health = 0;
+    int deaths = 0;
+    bool exitReached = false;
+    bool gameOver = false;
+};
+
+// Runs the script against the level already loaded in `game`, pressing and
+// releasing as the game's main loop does, until the exit is reached, the game
+// is over, or the script's end tick plus the margin has passed.
+ReplayOutcome run_replay(const Script& script, const ReplayOptions& options);
+
+// Every play_sound of a program that replays must be passed on here: the
+// replay counts the coins and rings of the exit's tick by their sounds, since
+// the exit replaces the level before the tick ends.
+void note_sound(int id);
+
+// ---------------------------------------------------------------------------
+// Level checks
+// ---------------------------------------------------------------------------
+
+// Loads the level bytes into `game` (new_game first) and returns one line per
+// problem found; none for a sound level. The file name only labels messages.
+std::vector<std::string> check_level(const unsigned char* data, size_t size);
+
+// The level characters of the tile table that none of the given levels uses,
+// in the order of the table.
+std::string unused_characters(const std::vector<std::vector<unsigned char>>& levels);
+
+}  // namespace levelkit

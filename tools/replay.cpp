@@ -1,0 +1,141 @@
+// replay: plays a level headless through the real tick, driven by an input
+// script, and prints how it went.
+//
+//   replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL SCRIPT
+//
+// The script is plain text, one action per line; '#' starts a comment:
+//
+//   # tick   action   button     [ticks]
+//   0        press    right               # hold right from the first tick
+//   180      hold     jump       60       # press at 180, release at 240
+//   +100     tap      jump                # 100 ticks after the line above: a short hop
+//   400      release  right
+//   420      press    bomb
+//   900      end                          # the script lasts at least this long
+//
+// A tick is a number, or +number counted from the previous line's tick; the
+// lines' ticks never go backwards. Actions: press and release (one or more
+// buttons), hold BUTTON TICKS (press, and release that many ticks later),
+// tap BUTTON (a one-tick press), end. Buttons: left, right, up, down, jump,
+// bomb, shot, teleport. Everything a line asks for happens before the tick
+// of that number runs (the first tick is 0); one tick is 5 ms.
+//
+// Buttons act as in the game: jump calls do_jump and its release
+// release_jump, bomb do_bomb, shot do_special, teleport do_attack. The
+// directions share one held direction: a press sets it, a release clears it
+// only if it is the one held. After a death the game forgets the held
+// direction until it changes, so a script presses a direction again.
+//
+// The run stops at the exit (when the tick asks for "Level Completed!"), at
+// game over, or after the script's last tick plus the margin (600 ticks by
+// default). --expect-exit makes the exit status 1 unless the exit was
+// reached; --trace N prints the player every N ticks and every sound.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "brakkel.h"
+#include "levelkit.h"
+
+void play_sound(int id) { levelkit::note_sound(id); }
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL "
+                 "SCRIPT\n");
+}
+
+bool read_file(const char* path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool read_number(const char* text, int& value) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 10000000) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int level = 1;
+    bool expectExit = false;
+    levelkit::ReplayOptions options;
+    options.trace = stdout;
+    const char* levelPath = nullptr;
+    const char* scriptPath = nullptr;
+
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        const bool valued = !std::strcmp(a, "--level") || !std::strcmp(a, "--margin") ||
+                            !std::strcmp(a, "--trace");
+        if (valued) {
+            int v = 0;
+            if (i + 1 >= argc || !read_number(argv[i + 1], v)) {
+                std::fprintf(stderr, "replay: %s needs a number\n", a);
+                return 2;
+            }
+            i++;
+            if (!std::strcmp(a, "--level")) level = v;
+            else if (!std::strcmp(a, "--margin")) options.margin = v;
+            else options.traceEvery = v;
+        } else if (!std::strcmp(a, "--expect-exit")) {
+            expectExit = true;
+        } else if (a[0] == '-' && a[1]) {
+            usage();
+            return 2;
+        } else if (!levelPath) {
+            levelPath = a;
+        } else if (!scriptPath) {
+            scriptPath = a;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!levelPath || !scriptPath) {
+        usage();
+        return 2;
+    }
+
+    std::string text;
+    if (!read_file(scriptPath, text)) {
+        std::fprintf(stderr, "replay: cannot read the script %s\n", scriptPath);
+        return 2;
+    }
+    levelkit::Script script;
+    std::vector<levelkit::ScriptError> errors;
+    if (!levelkit::parse_script(text, script, errors)) {
+        for (const levelkit::ScriptError& e : errors)
+            std::fprintf(stderr, "%s:%d: %s\n", scriptPath, e.line, e.message.c_str());
+        return 2;
+    }
+
+    new_game();
+    load_level(levelPath);
+    game.level = level;
+    const levelkit::ReplayOutcome out = levelkit::run_replay(script, options);
+
+    std::printf("ticks: %d\n", out.ticks);
+    std::printf("coins: %d/%d\n", out.coins, out.coinsTotal);
+    std::printf("score: %d\n", out.score);
+    std::printf("lives: %d\n", out.lives);
+    std::printf("deaths: %d\n", out.deaths);
+    std::printf("rings: %d\n", out.rings);
+    std::printf("ammo: %d\n", out.ammo);
+    std::printf("health: %d\n", out.health);
+    std::printf("exit: %s\n", out.exitReached ? "reached" : out.gameOver ? "game over" : "not reached");
+    return expectExit && !out.exitReached ? 1 : 0;
+}
