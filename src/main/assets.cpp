@@ -1,0 +1,109 @@
+// The images, fonts, sounds and music, loaded once at start-up.
+#include <SDL_image.h>
+
+#include <cstdio>
+
+#include "frontend.h"
+
+SDL_Surface* screen = nullptr;
+SurfacePtr gfx;
+SurfacePtr bg;
+SurfacePtr title;
+SurfacePtr compo;
+
+FontPtr prompt;
+FontPtr headline;
+FontPtr body;
+FontPtr hint;
+
+std::array<ChunkPtr, SFX_COUNT> sfx;
+MusicPtr musicfx;
+
+std::array<MusicPtr, PLAYLIST_SLOTS> playlist;
+int playlistCount = 0;
+
+std::array<std::string, TIP_SLOTS> tips;
+int tipsCount = 0;
+int activeTip = 0;
+
+namespace {
+
+constexpr int AUDIO_RATE = 44100;
+constexpr int AUDIO_CHANNELS = 2;
+constexpr int AUDIO_CHUNK_SAMPLES = 2048;
+
+struct ImageFile {
+    SurfacePtr* image;
+    const char* path;
+};
+
+// In this order: a failed load is not reported.
+const std::array<ImageFile, 4> imageFiles = {{
+    {&gfx, "gfx.png"},
+    {&bg, "bg.png"},
+    {&title, "title.png"},
+    {&compo, "1.png"},
+}};
+
+struct FontFile {
+    FontPtr* font;
+    const char* path;
+    int points;
+};
+
+const std::array<FontFile, 4> fontFiles = {{
+    {&prompt, "BoomBox.ttf", 9},
+    {&headline, "Anaconda Regular.ttf", 48},
+    {&body, "Arial.ttf", 24},
+    {&hint, "Arial.ttf", 18},
+}};
+
+bool fontsOpen = false;
+
+void load_images() {
+    for (const ImageFile& f : imageFiles) f.image->reset(IMG_Load(f.path));
+}
+
+void load_fonts() {
+    fontsOpen = TTF_Init() == 0;
+    for (const FontFile& f : fontFiles) f.font->reset(TTF_OpenFont(f.path, f.points));
+}
+
+// Its events then reach the queue; the handle itself is not needed.
+void open_joystick() {
+    if (SDL_NumJoysticks() > 0) SDL_JoystickOpen(0);
+}
+
+void load_sounds() {
+    for (int id = 0; id < SFX_COUNT; id++) {
+        sfx[id].reset(Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1));
+        if (!sfx[id]) std::printf("Warning: missing sound file '%s'\n", sfxpath[id]);
+    }
+}
+
+}  // namespace
+
+void load_assets() {
+    load_images();
+    load_fonts();
+    open_joystick();
+    Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES);
+    load_sounds();
+    musicfx.reset(Mix_LoadMUS("rush.it"));
+}
+
+// Music and chunks go before the mixer closes, fonts before the font
+// renderer ends, and all of it before SDL itself shuts down.
+void release_assets() {
+    for (MusicPtr& m : playlist) m.reset();
+    playlistCount = 0;
+    musicfx.reset();
+    for (ChunkPtr& c : sfx) c.reset();
+    Mix_CloseAudio();
+    for (const FontFile& f : fontFiles) f.font->reset();
+    if (fontsOpen) TTF_Quit();
+    fontsOpen = false;
+    for (const ImageFile& f : imageFiles) f.image->reset();
+    screen = nullptr;
+    SDL_Quit();
+}

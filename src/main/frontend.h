@@ -1,0 +1,177 @@
+// The game program around the engine: start-up, the main loop, drawing,
+// text and screens, and audio. Only this half of the code talks to SDL.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "brakkel.h"
+
+// ---------------------------------------------------------------------------
+// Owners of the SDL resources
+// ---------------------------------------------------------------------------
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct FontClose {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+struct MusicFree {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using FontPtr = std::unique_ptr<TTF_Font, FontClose>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicFree>;
+
+// ---------------------------------------------------------------------------
+// Assets (assets.cpp): filled once at start-up, kept until the process ends
+// ---------------------------------------------------------------------------
+
+constexpr int SCREEN_W = 480;
+constexpr int SCREEN_H = 272;
+
+extern SDL_Surface* screen;  // the display surface; SDL owns it
+extern SurfacePtr gfx;       // tile sheet, "gfx.png"
+extern SurfacePtr bg;        // parallax background, "bg.png"
+extern SurfacePtr title;     // "title.png"
+extern SurfacePtr compo;     // splash, "1.png"
+
+extern FontPtr prompt;    // "BoomBox.ttf" 9
+extern FontPtr headline;  // "Anaconda Regular.ttf" 48
+extern FontPtr body;      // "Arial.ttf" 24
+extern FontPtr hint;      // "Arial.ttf" 18
+
+constexpr int SFX_COUNT = 16;
+
+// The sound effect files, by sound id.
+inline constexpr std::array<const char*, SFX_COUNT> sfxpath = {
+    "sounds/coin.wav",       // 0
+    "sounds/jump.wav",       // 1
+    "sounds/trampoline.wav", // 2
+    "sounds/shoot.wav",      // 3
+    "sounds/spin.wav",       // 4
+    "sounds/start.wav",      // 5
+    "sounds/powerup.wav",    // 6
+    "sounds/checkpoint.wav", // 7
+    "sounds/end.wav",        // 8
+    "sounds/die.wav",        // 9
+    "sounds/bomb.wav",       // 10
+    "sounds/empty.wav",      // 11
+    "sounds/teleport.wav",   // 12
+    "sounds/locked.wav",     // 13
+    "sounds/key.wav",        // 14
+    "sounds/door.wav",       // 15
+};
+
+extern std::array<ChunkPtr, SFX_COUNT> sfx;
+extern MusicPtr musicfx;  // the fallback module "rush.it"
+
+constexpr int PLAYLIST_SLOTS = 5;
+extern std::array<MusicPtr, PLAYLIST_SLOTS> playlist;
+extern int playlistCount;
+
+constexpr int TIP_SLOTS = 64;
+extern std::array<std::string, TIP_SLOTS> tips;
+extern int tipsCount;
+extern int activeTip;
+
+// Start-up steps 4 to 9: images, fonts, joystick, audio, sounds, music.
+void load_assets();
+// Frees every asset in an order the libraries accept, then shuts SDL down;
+// registered to run at process exit.
+void release_assets();
+
+// ---------------------------------------------------------------------------
+// Start-up and main loop (shell.cpp)
+// ---------------------------------------------------------------------------
+
+constexpr int TICK_MS = 5;
+
+int SDL_main(int argc, char** argv);
+
+// 1 when the user asked to quit before or while it waited, else 0.
+int wait_button();
+
+// Ticks that next_frame runs for ms: one per started 5 ms beyond the first 5.
+constexpr int ticks_due(int ms) { return ms > TICK_MS ? (ms - 1) / TICK_MS : 0; }
+void next_frame(int ms);
+
+// What the main loop keeps between frames.
+struct LoopState {
+    int heldDir = -1;        // direction key or button held, -1 none
+    int passedDir = -2;      // held direction at the end of the previous frame
+    Uint32 tickClock = 0;    // SDL_GetTicks after the last ticks or screen
+    bool quit = false;
+};
+
+// Maps one input event through the key and joystick-button tables.
+void handle_event(const SDL_Event& event, LoopState& state);
+// One pass of the main loop; true when the program is to end after it.
+bool run_frame(LoopState& state);
+
+// ---------------------------------------------------------------------------
+// Map and sprite drawing (render.cpp)
+// ---------------------------------------------------------------------------
+
+constexpr int SKY_R = 136;
+constexpr int SKY_G = 204;
+constexpr int SKY_B = 255;
+
+// Top-left of the 480 x 272 part of bg shown for the current camera.
+struct BgSource {
+    int x;
+    int y;
+};
+// The parallax divisor and offsets; only for a background larger than the
+// screen both ways.
+BgSource parallax_source(int bgW, int bgH);
+void draw_background();
+
+void draw_tile(int tile, int x, int y);
+void draw_tile_rect(int tile, int x, int y, int cols, int rows);
+void draw_map();
+
+// ---------------------------------------------------------------------------
+// Text, status line and screens (text.cpp)
+// ---------------------------------------------------------------------------
+
+constexpr int STYLE_STATUS = 7;
+constexpr int STYLE_TIP = 10;
+constexpr int STYLE_BODY = 12;
+constexpr int STYLE_HEADLINE = 18;
+constexpr int WRAP_LIMIT = 453;
+
+TTF_Font* style_font(int style);
+void draw_text_line(int style, int x, int y, const char* text);
+void draw_text(int style, int x, int y, const char* text);
+// Writes the status line into buf (512 bytes in the game).
+void format_status(char* buf, size_t size);
+void draw_status();
+void draw_bg();
+void load_tips();
+void draw_tip();
+void show_getready();
+void show_levelover();
+void show_gameover();
+
+// ---------------------------------------------------------------------------
+// Sound effects and music (audio.cpp); play_sound is declared in brakkel.h
+// ---------------------------------------------------------------------------
+
+// Mixer channels that the sound policy uses.
+constexpr int CHANNEL_EFFECTS = 1;
+constexpr int CHANNEL_COINS = 2;
+constexpr int CHANNEL_JINGLES = 3;
+
+void load_playlist();

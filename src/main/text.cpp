@@ -1,0 +1,210 @@
+// Text in four styles, the word wrap, the status line, the tips and the
+// interstitial screens.
+#include <cstdio>
+#include <cstring>
+
+#include "frontend.h"
+
+namespace {
+
+struct TextStyle {
+    int code;
+    const FontPtr* font;
+    SDL_Color colour;
+};
+
+// The first row also stands for every unknown code.
+const std::array<TextStyle, 4> textStyles = {{
+    {STYLE_STATUS, &prompt, {0, 0, 0, 0}},
+    {STYLE_TIP, &hint, {192, 192, 255, 0}},
+    {STYLE_BODY, &body, {0, 0, 0, 0}},
+    {STYLE_HEADLINE, &headline, {208, 208, 208, 0}},
+}};
+
+constexpr SDL_Color SHADE = {0, 0, 0, 0};
+
+const TextStyle& text_style(int code) {
+    for (const TextStyle& s : textStyles)
+        if (s.code == code) return s;
+    return textStyles[0];
+}
+
+constexpr int STATUS_X = 7;
+constexpr int STATUS_Y = 7;
+constexpr int STATUS_BUFFER = 512;
+constexpr int LINE_BUFFER = 256;
+constexpr int READ_BUFFER = 512;
+constexpr int READ_LIMIT = 510;  // characters per read of a tips line
+
+constexpr SDL_Rect PANEL = {25, 25, 430, 222};
+constexpr int PANEL_R = 0;
+constexpr int PANEL_G = 127;
+constexpr int PANEL_B = 127;
+
+constexpr int TIP_X = 27;
+constexpr int TIP_HEADING_Y = 155;
+constexpr int TIP_Y = 185;
+constexpr int TILE = 16;
+
+constexpr int TEXT_X = 57;
+
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+
+// Cuts a line read by fgets at its first line feed, then at its first
+// carriage return.
+void cut_line_end(char* line) {
+    line[std::strcspn(line, "\n")] = '\0';
+    line[std::strcspn(line, "\r")] = '\0';
+}
+
+// Level without coins: nothing is missing, so 100%.
+int coin_percent() {
+    if (game.coinsTotal == 0) return 100;
+    return static_cast<int>(static_cast<long long>(game.coins) * 100 / game.coinsTotal);
+}
+
+const char* status_word() {
+    if (game.lives <= 0) return "game over";
+    if (2LL * game.coins < game.coinsTotal) return "collect coins";
+    return "Find exit  ";
+}
+
+char ring_mark(int ring) { return game.rings[ring] ? 'O' : '?'; }
+
+void present_and_wait() {
+    SDL_Flip(screen);
+    wait_button();
+}
+
+}  // namespace
+
+TTF_Font* style_font(int style) { return text_style(style).font->get(); }
+
+void draw_text_line(int style, int x, int y, const char* text) {
+    const TextStyle& s = text_style(style);
+    if (!*s.font) return;
+    const SurfacePtr line(TTF_RenderText_Shaded(s.font->get(), text, s.colour, SHADE));
+    if (!line) return;
+    SDL_SetColorKey(line.get(), SDL_SRCCOLORKEY, 0);
+    SDL_Rect dst = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(line.get(), nullptr, screen, &dst);
+}
+
+// A line holds whole words with the spaces after them and breaks before the
+// first word that takes it to the limit; the last word never moves down.
+void draw_text(int style, int x, int y, const char* text) {
+    TTF_Font* font = style_font(style);
+    if (!font) return;
+    std::string rest(text);
+    std::string line;
+    size_t b = 0;
+    size_t p = 0;
+    while (!rest.empty()) {
+        while (p < rest.size() && rest[p] != ' ') p++;
+        while (p < rest.size() && rest[p] == ' ') p++;
+        line.assign(rest, 0, p);
+        int w = 0;
+        int h = 0;
+        TTF_SizeText(font, line.c_str(), &w, &h);
+        const bool atEnd = p == rest.size();
+        if (x + w >= WRAP_LIMIT && !atEnd) {
+            // A word too wide even for a line of its own goes there anyway and
+            // overflows: no empty line, and the text always moves on.
+            if (b == 0) b = p;
+            line.assign(rest, 0, b);
+            draw_text_line(style, x, y, line.c_str());
+            y += h;
+            rest.erase(0, b);
+            b = p = 0;
+        } else if (atEnd) {
+            draw_text_line(style, x, y, rest.c_str());
+            return;
+        } else {
+            b = p;
+        }
+    }
+}
+
+void format_status(char* buf, size_t size) {
+    std::snprintf(buf, size, "Level %d  Score %05d Lives %d Health %3d%% Ammo %d Coins %d%% %c%c%c %s ",
+                  game.level, game.score, game.lives, game.player.health, game.ammo, coin_percent(),
+                  ring_mark(0), ring_mark(1), ring_mark(2), status_word());
+}
+
+void draw_status() {
+    char buf[STATUS_BUFFER];
+    format_status(buf, sizeof buf);
+    draw_text(STYLE_STATUS, STATUS_X, STATUS_Y, buf);
+}
+
+void draw_bg() {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B));
+    SDL_Rect panel = PANEL;
+    SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, PANEL_R, PANEL_G, PANEL_B));
+    draw_status();
+}
+
+void load_tips() {
+    const FilePtr file(std::fopen("tips.txt", "r"));
+    if (!file) return;
+    char buf[READ_BUFFER];
+    int count = 0;
+    while (count < TIP_SLOTS && std::fgets(buf, READ_LIMIT + 1, file.get())) {
+        cut_line_end(buf);
+        tips[count++] = buf;
+    }
+    tipsCount = count;
+}
+
+// An apostrophe and a level character put that object's picture before the
+// tip; the text then starts after a separating character.
+void draw_tip() {
+    draw_text(STYLE_TIP, TIP_X, TIP_HEADING_Y, "Tip:");
+    if (activeTip < tipsCount) {
+        const std::string& tip = tips[activeTip];
+        const char* text = tip.c_str();
+        int x = TIP_X;
+        if (tip[0] == '\'') {
+            const int tile = ch_to_tile(static_cast<unsigned char>(tip[1]));
+            const TileProp* p = tile_to_prop(tile);
+            const int cols = p ? p->cols : 1;
+            const int rows = p ? p->rows : 1;
+            draw_tile_rect(tile, TIP_X, TIP_Y, cols, rows);
+            x = TIP_X + TILE * cols;
+            text = tip.size() >= 3 ? text + 3 : "";
+        }
+        draw_text(STYLE_TIP, x, TIP_Y, text);
+    }
+    activeTip++;
+    if (activeTip > tipsCount) activeTip = 0;
+}
+
+void show_getready() {
+    draw_bg();
+    draw_text(STYLE_HEADLINE, TEXT_X, 27, "Get Ready...");
+    char line[LINE_BUFFER];
+    std::snprintf(line, sizeof line, "%d of %d coins collected.", game.coins, game.coinsTotal);
+    draw_text(STYLE_BODY, TEXT_X, 77, line);
+    std::snprintf(line, sizeof line, "%d of 3 rings collected.",
+                  game.rings[0] + game.rings[1] + game.rings[2]);
+    draw_text(STYLE_BODY, TEXT_X, 107, line);
+    draw_tip();
+    present_and_wait();
+}
+
+void show_levelover() {
+    draw_bg();
+    draw_text(STYLE_HEADLINE, TEXT_X, 57, "Level Completed!");
+    draw_tip();
+    present_and_wait();
+}
+
+void show_gameover() {
+    draw_bg();
+    draw_text(STYLE_HEADLINE, TEXT_X, 57, "Game Over");
+    draw_tip();
+    present_and_wait();
+}
