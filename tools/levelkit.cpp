@@ -211,6 +211,12 @@ void apply_event(const ScriptEvent& e, int& held) {
     }
 }
 
+// The game counts the hero's invulnerability down once per drawn frame; a
+// replay draws one frame per tick, the shortest protection a player gets.
+void count_down_invulnerability() {
+    if (game.player.invuln > 0) game.player.invuln--;
+}
+
 int rings_held() { return game.rings[0] + game.rings[1] + game.rings[2]; }
 
 void trace_player(std::FILE* out, int tick) {
@@ -256,6 +262,7 @@ ReplayOutcome run_replay(const Script& script, const ReplayOptions& options) {
         tally.coins = tally.rings = 0;
 
         next_frame_tick();
+        count_down_invulnerability();
 
         if (game.pendingScreen == SCREEN_LEVELOVER) {
             // The tick has already built the next level: count what the exit saw.

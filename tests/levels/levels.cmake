@@ -1,0 +1,23 @@
+# The shipped levels: each one must still be finished by its replay, and the
+# level check must find nothing in any of them. The tools themselves are
+# tested by test_levelkit.
+set(shipped_levels_dir ${PROJECT_SOURCE_DIR}/data/map)
+file(GLOB shipped_levels CONFIGURE_DEPENDS ${shipped_levels_dir}/level*.txt)
+list(SORT shipped_levels)
+
+foreach(level ${shipped_levels})
+  get_filename_component(name ${level} NAME_WE)
+  string(REGEX REPLACE "^level0*" "" number ${name})
+  # Run from the data directory, so that the exit loads the next shipped level.
+  add_test(NAME LevelReplay.${name}
+    COMMAND replay --expect-exit --level ${number} ${level}
+            ${CMAKE_CURRENT_LIST_DIR}/${name}.replay
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
+endforeach()
+
+add_test(NAME LevelCheck.shipped COMMAND levelcheck ${shipped_levels})
+
+add_executable(test_levelkit ${CMAKE_CURRENT_LIST_DIR}/test_levelkit.cpp)
+target_link_libraries(test_levelkit PRIVATE brakkel_levelkit GTest::gtest_main)
+gtest_discover_tests(test_levelkit DISCOVERY_TIMEOUT 60
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
