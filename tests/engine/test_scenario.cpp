@@ -12,8 +12,9 @@ namespace {
 
 // 60 x 17. The player starts a cell above the ground, which fills rows 13
 // to 16 but for a gap in columns 15 to 17 that falls out of the map; a step
-// one cell high runs from column 36 on, with the exit on it. Nine coins: three on the way, two over the gap, three after it and one
-// out of reach, so the exit needs five.
+// one cell high runs from column 36 on, with the exit on it. Nine coins:
+// three on the way, two over the gap, three after it and one out of reach,
+// so the exit needs five.
 const char* const level =
     "\" the scenario level\n"
     "                              +                             \n"
