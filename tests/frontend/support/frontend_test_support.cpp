@@ -70,6 +70,22 @@ Uint32 sky() { return rgb(SKY_R, SKY_G, SKY_B); }
 
 void fill_screen(int r, int g, int b) { SDL_FillRect(screen, nullptr, rgb(r, g, b)); }
 
+std::vector<Uint32> snapshot() {
+    std::vector<Uint32> pixels;
+    pixels.reserve(static_cast<size_t>(screen->w) * screen->h);
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++) pixels.push_back(pixel_at(x, y));
+    return pixels;
+}
+
+int pixels_other_than(Uint32 colour, int x, int y, int w, int h) {
+    int count = 0;
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++)
+            if (pixel_at(i, j) != colour) count++;
+    return count;
+}
+
 SurfacePtr make_surface(int w, int h, int r, int g, int b) {
     const SDL_PixelFormat* f = screen->format;
     SurfacePtr s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0));

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frontend.h"
 
@@ -23,6 +24,10 @@ Uint32 rgb(int r, int g, int b);
 Uint32 pixel_at(int x, int y);
 Uint32 sky();
 void fill_screen(int r, int g, int b);
+// A copy of every screen pixel, to compare two ways of drawing the same thing.
+std::vector<Uint32> snapshot();
+// How many pixels of the rectangle differ from the colour.
+int pixels_other_than(Uint32 colour, int x, int y, int w, int h);
 
 // A surface of the screen's pixel format, filled with one colour.
 SurfacePtr make_surface(int w, int h, int r = 0, int g = 0, int b = 0);
