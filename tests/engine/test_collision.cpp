@@ -108,6 +108,20 @@ TEST(Slopes, WalkingIntoTheLowEndAndTheRoomForAStepUp) {
     }
 }
 
+TEST(Slopes, AFloatingSlopesSurfaceCountsWhileTheBoxBottomIsWithinIt) {
+    // '/' in row 8 resting on nothing, met at its low end by a box in the air.
+    ground_map().put(10, 8, '/').load();
+    const struct { int bottom, limit; } cases[] = {
+        {144, 14},  // level with the slope's foot
+        {140, 22},  // higher up: the surface where it reaches the box's bottom
+        {150, 40},  // below the slope's height: no wall, since it rests on nothing
+    };
+    for (const auto& c : cases) {
+        const Actor& p = player_at(130, c.bottom - 43);
+        EXPECT_EQ(motion_limit(&p, 40, RIGHT), c.limit) << "bottom " << c.bottom;
+    }
+}
+
 TEST(Slopes, FloatingSlopesStopThePlayerOnlyWhenTwoRowsHigh) {
     // The block's top-left cell is (12, 11); the player walks on the ground
     // below with its box from pixel row 181 to 223.
