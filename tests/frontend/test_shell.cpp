@@ -1,0 +1,339 @@
+// The main loop: tick scheduling, the key and button tables, the wait for
+// a button, and what one frame does with events, screens and quitting.
+#include "frontend_test_support.h"
+
+namespace {
+
+// 30 x 17 cells: the player stands on five rows of ground.
+std::string ground_level() {
+    std::string text;
+    for (int row = 0; row < 9; row++) text += std::string(30, ' ') + "\n";
+    for (int row = 0; row < 3; row++) text += " !!!" + std::string(26, ' ') + "\n";
+    for (int row = 0; row < 5; row++) text += std::string(30, '#') + "\n";
+    return text;
+}
+
+bool queue_empty() {
+    SDL_Event e;
+    return SDL_PollEvent(&e) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tick scheduling
+// ---------------------------------------------------------------------------
+
+// The loop passes the elapsed time plus 5: one tick per started 5 ms.
+TEST(TickScheduling, OneTickPerStartedFiveMilliseconds) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {5, 1}, {6, 2}, {10, 2}, {11, 3}, {1000, 200}};
+    for (const auto& [elapsed, ticks] : cases)
+        EXPECT_EQ(ticks_due(elapsed + TICK_MS), ticks) << elapsed << " ms";
+    EXPECT_EQ(ticks_due(TICK_MS), 0);
+    EXPECT_EQ(ticks_due(-40), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Input tables
+// ---------------------------------------------------------------------------
+
+class Input : public FrontendTest {
+protected:
+    LoopState state;
+    TempDir dir;
+    void SetUp() override {
+        FrontendTest::SetUp();
+        write_file("map/level003.txt", ground_level());
+        write_file("map/level004.txt", ground_level());
+        load_level_text(ground_level());
+        game.level = 3;
+        for (ChunkPtr& c : sfx) c = make_chunk(1000);
+    }
+    void send(const std::vector<SDL_Event>& events) {
+        for (const SDL_Event& e : events) handle_event(e, state);
+    }
+};
+
+SDL_Event down(SDLKey k) { return key_event(SDL_KEYDOWN, k); }
+SDL_Event up(SDLKey k) { return key_event(SDL_KEYUP, k); }
+SDL_Event press(int b) { return button_event(SDL_JOYBUTTONDOWN, b); }
+SDL_Event release(int b) { return button_event(SDL_JOYBUTTONUP, b); }
+
+struct DirectionCase {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int held;
+};
+
+// The last direction pressed is held; releasing a key other than the held
+// one changes nothing. Keyboard and buttons share the held direction.
+TEST_F(Input, HeldDirection) {
+    const DirectionCase cases[] = {
+        {"left", {down(SDLK_LEFT)}, 0},
+        {"up", {down(SDLK_UP)}, 1},
+        {"right", {down(SDLK_RIGHT)}, 2},
+        {"down", {down(SDLK_DOWN)}, 3},
+        {"left, right, left up", {down(SDLK_LEFT), down(SDLK_RIGHT), up(SDLK_LEFT)}, 2},
+        {"... right up", {down(SDLK_LEFT), down(SDLK_RIGHT), up(SDLK_LEFT), up(SDLK_RIGHT)}, -1},
+        {"up, up released", {down(SDLK_UP), up(SDLK_UP)}, -1},
+        {"button down", {press(6)}, 3},
+        {"button left", {press(7)}, 0},
+        {"button up", {press(8)}, 1},
+        {"button right", {press(9)}, 2},
+        {"button left, right, left released", {press(7), press(9), release(7)}, 2},
+        {"button right released", {press(9), release(9)}, -1},
+        {"key and button share", {down(SDLK_LEFT), release(7)}, -1},
+        {"key and button share 2", {press(9), up(SDLK_LEFT)}, 2},
+    };
+    for (const DirectionCase& c : cases) {
+        state = LoopState{};
+        send(c.events);
+        EXPECT_EQ(state.heldDir, c.held) << c.what;
+        EXPECT_FALSE(state.quit) << c.what;
+    }
+}
+
+TEST_F(Input, QuitOnEscapeStartOrQuitEvent) {
+    const std::pair<SDL_Event, bool> cases[] = {
+        {down(SDLK_ESCAPE), true}, {up(SDLK_ESCAPE), false}, {press(11), true},
+        {release(11), false},      {quit_event(), true},     {mouse_motion_event(), false},
+        {down(SDLK_a), false},
+    };
+    for (const auto& [event, quits] : cases) {
+        state = LoopState{};
+        handle_event(event, state);
+        EXPECT_EQ(state.quit, quits) << "event type " << int(event.type);
+    }
+}
+
+TEST_F(Input, JumpKeyAndCrossButton) {
+    Actor& p = game.player;
+    for (const auto& [pressEvent, releaseEvent] :
+         {std::pair{down(SDLK_SPACE), up(SDLK_SPACE)}, {press(2), release(2)}}) {
+        p.gravity = 28;
+        handle_event(pressEvent, state);
+        EXPECT_EQ(p.vy, -1000);
+        EXPECT_EQ(p.gravity, 13);
+        handle_event(releaseEvent, state);
+        EXPECT_EQ(p.gravity, 28);
+        p.vy = 0;
+    }
+}
+
+TEST_F(Input, ThrowAndShoot) {
+    struct Case {
+        SDL_Event event;
+        int shotTile;
+    };
+    const Case cases[] = {
+        {down(SDLK_LSHIFT), 214}, {press(0), 214}, {down(SDLK_LCTRL), 320}, {press(1), 320},
+    };
+    for (const Case& c : cases) {
+        game.npcCount = 0;
+        game.ammo = 1;
+        handle_event(c.event, state);
+        ASSERT_EQ(game.npcCount, 1) << c.shotTile;
+        EXPECT_EQ(game.npcs[0].type, NPC_SHOT);
+        EXPECT_EQ(game.npcs[0].prop->tile, c.shotTile);
+    }
+}
+
+// Away from any teleporter a teleport is refused with the "empty" sound.
+TEST_F(Input, TeleportKeyAndSquareButton) {
+    for (const SDL_Event& e : {down(SDLK_LALT), press(3)}) {
+        Mix_HaltChannel(-1);
+        handle_event(e, state);
+        EXPECT_EQ(Mix_GetChunk(CHANNEL_EFFECTS), sfx[SND_EMPTY].get());
+        EXPECT_EQ(game.npcCount, 0);
+    }
+}
+
+TEST_F(Input, RestartAndSkip) {
+    const std::pair<SDL_Event, int> cases[] = {
+        {down(SDLK_RSHIFT), 3}, {press(10), 3}, {down(SDLK_RCTRL), 4}};
+    for (const auto& [event, level] : cases) {
+        game.level = 3;
+        game.coins = 5;
+        game.pendingScreen = SCREEN_NONE;
+        handle_event(event, state);
+        EXPECT_EQ(game.level, level);
+        EXPECT_EQ(game.coins, 0) << "the level was loaded anew";
+        EXPECT_EQ(game.pendingScreen, SCREEN_GETREADY);
+    }
+}
+
+// Releases of the other keys, unbound keys and buttons, and other events
+// change nothing.
+TEST_F(Input, EverythingElseIsIgnored) {
+    SDL_Event axis{};
+    axis.type = SDL_JOYAXISMOTION;
+    const SDL_Event ignored[] = {
+        press(4),          press(5),          press(12),       press(13),
+        release(0),        release(10),       up(SDLK_LSHIFT), up(SDLK_LCTRL),
+        up(SDLK_LALT),     up(SDLK_RSHIFT),   up(SDLK_RCTRL),  down(SDLK_RETURN),
+        down(SDLK_z),      mouse_motion_event(), axis,
+    };
+    game.ammo = 1;
+    for (const SDL_Event& e : ignored) handle_event(e, state);
+    EXPECT_EQ(game.npcCount, 0);
+    EXPECT_EQ(game.ammo, 1);
+    EXPECT_EQ(game.level, 3);
+    EXPECT_EQ(game.pendingScreen, SCREEN_NONE);
+    EXPECT_EQ(game.player.prop, &tileProp[0]);
+    EXPECT_EQ(state.heldDir, -1);
+    EXPECT_FALSE(state.quit);
+    EXPECT_TRUE(Mix_Playing(-1) == 0);
+}
+
+// ---------------------------------------------------------------------------
+// Waiting for a button
+// ---------------------------------------------------------------------------
+
+class WaitButton : public FrontendTest {};
+
+TEST_F(WaitButton, PressOrReleaseEndsTheWait) {
+    for (const SDL_Event& e : {down(SDLK_SPACE), up(SDLK_SPACE), press(2), release(2)}) {
+        int result = -1;
+        {
+            LaterEvent later(e, 30);
+            result = wait_button();
+        }
+        EXPECT_EQ(result, 0) << "event type " << int(e.type);
+        EXPECT_TRUE(queue_empty());
+    }
+}
+
+TEST_F(WaitButton, QuitWhileWaitingEndsItWithOne) {
+    LaterEvent later(quit_event(), 30);
+    EXPECT_EQ(wait_button(), 1);
+}
+
+// Other events do not end the wait: the button after them does.
+TEST_F(WaitButton, OtherEventsKeepItWaiting) {
+    int result = -1;
+    {
+        LaterEvent motion(mouse_motion_event(), 20);
+        LaterEvent key(down(SDLK_x), 150);
+        result = wait_button();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(queue_empty()) << "the wait took the key";
+}
+
+// Events queued before the wait are thrown away; a quit among them ends the
+// wait at the next event of any kind.
+TEST_F(WaitButton, DrainsTheQueueFirst) {
+    SDL_Event e = down(SDLK_SPACE);
+    SDL_PushEvent(&e);
+    {
+        LaterEvent later(quit_event(), 30);
+        EXPECT_EQ(wait_button(), 1) << "the queued key did not end the wait";
+    }
+    for (const SDL_Event& next : {mouse_motion_event(), down(SDLK_SPACE)}) {
+        SDL_Event q = quit_event();
+        SDL_PushEvent(&q);
+        LaterEvent later(next, 30);
+        EXPECT_EQ(wait_button(), 1) << "event type " << int(next.type);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// One frame
+// ---------------------------------------------------------------------------
+
+class Frame : public FrontendTest {
+protected:
+    LoopState state;
+    void SetUp() override {
+        FrontendTest::SetUp();
+        load_level_text(ground_level());
+        state.tickClock = SDL_GetTicks();
+        tipsCount = 2;  // every screen shown moves the tip on
+    }
+    void push(const SDL_Event& event) {
+        SDL_Event e = event;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(Frame, OneEventPerFrame) {
+    push(down(SDLK_RIGHT));
+    push(down(SDLK_LEFT));
+    EXPECT_FALSE(run_frame(state));
+    EXPECT_EQ(game.inputDir, 2);
+    EXPECT_EQ(state.passedDir, 2);
+    EXPECT_FALSE(run_frame(state));
+    EXPECT_EQ(game.inputDir, 0);
+    EXPECT_FALSE(run_frame(state));
+    EXPECT_EQ(game.inputDir, 0);
+}
+
+TEST_F(Frame, FirstFramePassesTheHeldDirectionOn) {
+    game.inputDir = 3;
+    run_frame(state);
+    EXPECT_EQ(game.inputDir, -1);
+}
+
+// The frame that sees the quit is still simulated, drawn and presented.
+TEST_F(Frame, QuitEndsTheLoopAfterTheFrame) {
+    fill_screen(0, 0, 0);
+    game.player.y -= 40;  // in the air: the ticks move it
+    const int y = game.player.y;
+    state.tickClock = SDL_GetTicks() - 50;
+    push(down(SDLK_ESCAPE));
+    EXPECT_TRUE(run_frame(state));
+    EXPECT_GT(game.player.y, y);
+    EXPECT_EQ(pixel_at(300, 20), sky());
+    EXPECT_FALSE(run_frame(state)) << "the quit flag is cleared every frame";
+}
+
+TEST_F(Frame, FrameDrawsBackgroundMapAndStatus) {
+    if (test_font_path().empty()) GTEST_SKIP() << "no DejaVu font installed";
+    prompt = open_test_font(9);
+    run_frame(state);
+    EXPECT_EQ(pixel_at(300, 100), sky());
+    EXPECT_NE(pixel_at(300, 200), sky()) << "the ground, as coloured blocks";
+    EXPECT_GT(pixels_other_than(sky(), 7, 7, 300, 10), 0) << "the status line";
+}
+
+// A screen restarts the tick clock and lets go of the direction; a quit
+// asked for on it is dropped.
+TEST_F(Frame, ScreenDropsQuitAndDirection) {
+    push(down(SDLK_RIGHT));
+    run_frame(state);
+    ASSERT_EQ(game.inputDir, 2);
+
+    game.pendingScreen = SCREEN_GETREADY;
+    game.player.y -= 40;  // in the air: ten seconds of ticks would land it
+    const int y = game.player.y;
+    state.tickClock = SDL_GetTicks() - 10000;
+    const int activeBefore = activeTip;
+    {
+        LaterEvent quit(quit_event(), 30);
+        EXPECT_FALSE(run_frame(state));
+    }
+    EXPECT_EQ(activeTip, activeBefore + 1) << "the screen was shown";
+    EXPECT_EQ(game.pendingScreen, SCREEN_NONE);
+    EXPECT_EQ(game.inputDir, -1) << "the held direction does not come back by itself";
+    EXPECT_EQ(state.heldDir, 2);
+    EXPECT_LT(game.player.y, y + 10) << "the time on the screen was not simulated";
+
+    run_frame(state);
+    EXPECT_EQ(game.inputDir, -1);
+    push(up(SDLK_RIGHT));
+    push(down(SDLK_RIGHT));
+    run_frame(state);
+    run_frame(state);
+    EXPECT_EQ(game.inputDir, 2) << "pressed again, it moves the hero";
+}
+
+TEST_F(Frame, EachScreenCode) {
+    for (int code : {SCREEN_GETREADY, SCREEN_LEVELOVER, SCREEN_GAMEOVER}) {
+        game.pendingScreen = code;
+        activeTip = 0;
+        LaterEvent key(down(SDLK_SPACE), 30);
+        run_frame(state);
+        EXPECT_EQ(game.pendingScreen, SCREEN_NONE);
+        EXPECT_EQ(activeTip, 1) << code;
+    }
+}
+
+}  // namespace
