@@ -248,9 +248,16 @@ ReplayOutcome run_replay(const Script& script, const ReplayOptions& options) {
     int tick = 0;
     for (; tick < limit; tick++) {
         tally.tick = tick;
-        while (next < script.events.size() && script.events[next].tick == tick)
+        // The game takes one event per frame and passes a changed direction on
+        // before the next event: "press down" then "press bomb" throws down.
+        while (next < script.events.size() && script.events[next].tick == tick) {
             apply_event(script.events[next++], held);
-        if (held != passed) {
+            if (held != passed) {
+                set_player_direction(held);
+                passed = held;
+            }
+        }
+        if (passed == DIR_NEVER) {
             set_player_direction(held);
             passed = held;
         }
