@@ -134,13 +134,19 @@ def noise(seconds, rng):
 
 def lowpass(x, cutoff):
     """One-pole low-pass; `cutoff` in Hz, a number or a per-sample list."""
+    coeff = lambda f: 1.0 - math.exp(-TWO_PI * min(f, RATE * 0.45) / RATE)
     n = len(x)
-    cuts = _freq_list(cutoff, n)
     out = [0.0] * n
     y = 0.0
+    if isinstance(cutoff, (int, float)):
+        a = coeff(cutoff)
+        for i in range(n):
+            y += a * (x[i] - y)
+            out[i] = y
+        return out
+    cuts = _freq_list(cutoff, n)
     for i in range(n):
-        a = 1.0 - math.exp(-TWO_PI * min(cuts[i], RATE * 0.45) / RATE)
-        y += a * (x[i] - y)
+        y += coeff(cuts[i]) * (x[i] - y)
         out[i] = y
     return out
 
