@@ -83,7 +83,7 @@ def build():
     intro.drums("hats", ["................", "................", HATS, HATS])
 
     for name, text, chords in (("a1", A1, "Emaj7 C#m7 Amaj7 B"), ("a2", A2, "Emaj7 C#m7 Amaj7 B"),
-                               ("b1", B1, "F#m7 B G#m7 C#m7"), ("b2", B2, "Amaj7 B Esus4 E")):
+                               ("b1", B1, "F#m7 B G#m7 C#m7"), ("b2", B2, "Amaj7 B Esus4,E E")):
         p = song.part(name, chords)
         p.melody("lead", "square", text)
         p.echo("lead", "echo", 3, 0.4)
