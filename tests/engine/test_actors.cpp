@@ -351,6 +351,22 @@ TEST_F(Actors, OnlyABombShattersAnIntactBlockAndShotsPassABreakingOne) {
     }
 }
 
+TEST_F(Actors, BombOnAnIntactBlockWithAFullEffectTableOnlyStops) {
+    set_cell(10, 8, 224);
+    set_cell(11, 8, 225);
+    set_cell(10, 9, 240);
+    set_cell(11, 9, 241);
+    set_cell(3, 3, 355);
+    for (int i = 0; i < MAX_EFX; i++) ASSERT_EQ(add_efx(EFX_CYCLE, 3, 3, 9), i);
+    game.pendingScreen = 77;
+    Actor& bomb = aim_shot(BOMB, DOWN, 10, 8);
+    update_npc(&bomb);
+    EXPECT_EQ(bomb.type, NPC_DEAD);
+    EXPECT_EQ(game.efxCount, MAX_EFX);
+    EXPECT_EQ(game.pendingScreen, 77);
+    EXPECT_EQ(cell(10, 8), 224);
+}
+
 TEST_F(Actors, SpecialShotHitsNeededDependOnTheTargetsSize) {
     const struct { const char* name; int type, tile, shot, hits; } cases[] = {
         {"3 x 2 hopper", NPC_HOPPER, 432, SPECIAL, 7},
@@ -620,7 +636,8 @@ TEST_F(Actors, FullTableUpdatesTouchNothingPastIt) {
     }
     for (int tick = 0; tick < 400; tick++)
         for (int i = 0; i < game.npcCount; i++) update_npc(&game.npcs[static_cast<size_t>(i)]);
-    EXPECT_EQ(game.npcCount, MAX_NPCS);
+    EXPECT_EQ(game.npcCount, MAX_NPCS);  // the shooters fired into a full table
+    EXPECT_EQ(game.efxCount, 0);
 }
 
 }  // namespace
