@@ -17,6 +17,9 @@ namespace {
 constexpr long long TOTAL_TICKS = 1'100'000;
 constexpr int FULL_CHECK_EVERY = 64;      // the whole map is scanned this often
 constexpr int LONGEST_TELEPORT = 2 * 193 + 8;
+// Shots fired up or down fly on for ever above or below the map, so a long
+// attempt ends with a table full of them; each attempt starts the level anew.
+constexpr int ATTEMPT_TICKS = 20'000;
 
 std::vector<std::string> soak_levels() {
     std::vector<std::string> levels;
@@ -140,7 +143,9 @@ TEST(Soak, RandomPlayOnEveryLevelKeepsTheRecordSound) {
             teleportTicks = game.teleActive >= 0 ? teleportTicks + 1 : 0;
             ASSERT_LT(teleportTicks, LONGEST_TELEPORT) << "player frozen by a teleport at tick " << t;
 
-            if (game.lives < 1) {
+            if (t % ATTEMPT_TICKS == ATTEMPT_TICKS - 1) {
+                load_soak_level(levels[n]);
+            } else if (game.lives < 1) {
                 // Game over: a jump starts a new game; keep soaking this level.
                 do_jump();
                 ASSERT_EQ(game.lives, 5);
