@@ -253,8 +253,3 @@ class Part:
                 continue
             vol = int(round((64 if ev.volume is None else ev.volume) * scale))
             self.pattern.merge(r + delay, dst, note=ev.note, instrument=ev.instrument, volume=vol)
-
-    def end_at(self, row):
-        """Ends the pattern after `row` rows (pattern break on the last)."""
-        ch = 0
-        self.pattern.merge(row - 1, ch, command="C", param=0)

@@ -21,7 +21,7 @@ def blip(midi, seconds, shape="square", duty=0.5, tau=None, vib=0.0):
     """One note of a chip-style tone with a decay."""
     f = note_hz(midi)
     if vib:
-        freq = lambda t: f * (1.0 + vib * (1.0 - 2.0 * abs((t * 6.0) % 1.0 - 0.5) * 2.0))
+        freq = lambda t: f * (1.0 + vib * math.sin(2.0 * math.pi * 6.0 * t))
     else:
         freq = f
     tone = osc(shape, freq, seconds, duty=duty)

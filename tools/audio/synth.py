@@ -24,10 +24,6 @@ def count(seconds):
     return int(round(seconds * RATE))
 
 
-def silence(seconds):
-    return [0.0] * count(seconds)
-
-
 def note_hz(midi):
     """Frequency of MIDI note `midi` (69 = A 440 Hz, 60 = middle C)."""
     return 440.0 * 2.0 ** ((midi - 69) / 12.0)
@@ -241,10 +237,6 @@ def echo(x, delay_s, feedback, repeats):
         for i, v in enumerate(x):
             out[i + d * r] += v * g
     return out
-
-
-def soft_clip(x, drive=1.0):
-    return [math.tanh(drive * v) for v in x]
 
 
 def fade(x, fade_in=0.002, fade_out=0.015):
