@@ -56,8 +56,9 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
-// One script line: "TIME VERB [BUTTON...] [TICKS]"; false with a message.
-bool parse_line(const std::vector<std::string>& w, int lineNo, int& previous, Script& script,
+// One script line: "TIME VERB [BUTTON...] [TICKS] [every N until T]"; false
+// with a message.
+bool parse_line(std::vector<std::string> w, int lineNo, int& previous, Script& script,
                 std::vector<ScriptEvent>& events, std::string& message) {
     const bool relative = w[0][0] == '+';
     int t = 0;
@@ -76,7 +77,33 @@ bool parse_line(const std::vector<std::string>& w, int lineNo, int& previous, Sc
         message = "a tick needs an action: press, release, hold, tap or end";
         return false;
     }
+    // "... every N until T" repeats the line's action from its tick to T.
+    int every = 0;
+    int until = t;
+    const size_t n = w.size();
+    if (n >= 6 && w[n - 4] == "every" && w[n - 2] == "until") {
+        if (!read_count(w[n - 3], every) || every < 1 || !read_count(w[n - 1], until) ||
+            until < t) {
+            message = "'every N until T' needs N of at least 1 and T not before the line's tick";
+            return false;
+        }
+        w.resize(n - 4);
+    }
     const std::string& verb = w[1];
+    if (every > 0 && verb == "end") {
+        message = "'end' cannot repeat";
+        return false;
+    }
+    if (every > 0) {
+        // Each repetition is the same line at a later tick.
+        for (int at = t; at <= until; at += every) {
+            std::vector<std::string> once = w;
+            once[0] = std::to_string(at);
+            int from = at;
+            if (!parse_line(once, lineNo, from, script, events, message)) return false;
+        }
+        return true;
+    }
     if (verb == "end") {
         if (w.size() != 2) {
             message = "'end' takes nothing after it";

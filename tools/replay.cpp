@@ -11,12 +11,15 @@
 //   +100     tap      jump                # 100 ticks after the line above: a short hop
 //   400      release  right
 //   420      press    bomb
+//   500      tap      shot   every 40 until 900   # fire every 40 ticks
 //   900      end                          # the script lasts at least this long
 //
 // A tick is a number, or +number counted from the previous line's tick; the
 // lines' ticks never go backwards. Actions: press and release (one or more
 // buttons), hold BUTTON TICKS (press, and release that many ticks later),
-// tap BUTTON (a one-tick press), end. Buttons: left, right, up, down, jump,
+// tap BUTTON (a one-tick press), end; a press, release, hold or tap line
+// ending in "every N until T" is repeated every N ticks up to tick T.
+// Buttons: left, right, up, down, jump,
 // bomb, shot, teleport. Everything a line asks for happens before the tick
 // of that number runs (the first tick is 0); one tick is 5 ms.
 //

@@ -83,6 +83,20 @@ TEST(ReplayScript, ReadsEveryActionIntoTimedPressesAndReleases) {
     EXPECT_EQ(s.endTick, 900);
 }
 
+TEST(ReplayScript, EveryUntilRepeatsTheLinesAction) {
+    const levelkit::Script s = script_of("10 tap shot every 30 until 75\n");
+    const std::vector<Expected> want = {
+        {10, true, Button::shot}, {11, false, Button::shot}, {40, true, Button::shot},
+        {41, false, Button::shot}, {70, true, Button::shot}, {71, false, Button::shot},
+    };
+    ASSERT_EQ(s.events.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(s.events[i].tick, want[i].tick) << i;
+        EXPECT_EQ(s.events[i].press, want[i].press) << i;
+    }
+    EXPECT_EQ(s.endTick, 71);
+}
+
 TEST(ReplayScript, EndTickIsTheLastReleaseWithoutAnEndLine) {
     EXPECT_EQ(script_of("10 hold left 500\n20 tap jump\n").endTick, 510);
     EXPECT_EQ(script_of("").endTick, 0);
@@ -105,6 +119,9 @@ TEST(ReplayScript, ReportsEachBadLineWithItsNumber) {
         {"10 tap jump 5\n", 1, "'tap' needs one button"},
         {"10 end now\n", 1, "takes nothing"},
         {"# ok\n20 press right\n10 press left\n", 3, "comes before"},
+        {"10 tap shot every 0 until 50\n", 1, "every N until T"},
+        {"10 tap shot every 5 until 9\n", 1, "every N until T"},
+        {"10 end every 5 until 50\n", 1, "cannot repeat"},
     };
     for (const auto& c : cases) {
         levelkit::Script script;
@@ -195,6 +212,16 @@ TEST(Replay, JumpAndTheActionButtonsReachTheEngine) {
     EXPECT_EQ(game.ammo, 0);
     EXPECT_EQ(game.player.gravity, 28);
     EXPECT_LT(game.player.y, 181);  // in the air
+}
+
+TEST(Replay, ADirectionPressedJustBeforeAButtonAimsIt) {
+    // Both in one tick: the game takes them in two frames, the direction first.
+    load_text(level_with({}));
+    game.ammo = 1;
+    levelkit::run_replay(script_of("0 press down\n0 press bomb\n3 end\n"), quiet(0));
+    ASSERT_EQ(game.npcCount, 1);
+    EXPECT_EQ(game.npcs[0].vx, 0);
+    EXPECT_EQ(game.npcs[0].vy, 960);
 }
 
 TEST(Replay, CountsInvulnerabilityDownOncePerTick) {
