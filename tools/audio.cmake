@@ -29,7 +29,7 @@ set(music_common ${AUDIO_TOOLS}/music.py ${AUDIO_TOOLS}/score.py
     ${AUDIO_TOOLS}/itmodule.py ${AUDIO_TOOLS}/instruments.py ${AUDIO_TOOLS}/synth.py)
 set(music_files)
 foreach(pair rush:rush.it meadow:music/brakkel-1.it cave:music/brakkel-2.it
-        ice:music/brakkel-3.it)
+        ice:music/brakkel-3.it fortress:music/brakkel-4.it)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 tune)
   list(GET pair 1 file)

@@ -28,6 +28,7 @@ const char* const kTunes[] = {
     "music/brakkel-1.it",
     "music/brakkel-2.it",
     "music/brakkel-3.it",
+    "music/brakkel-4.it",
 };
 
 // Peak of the mixed output since the last reset, written by the mixer thread.

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 TOOLS = None
-TUNES = ("rush", "meadow", "cave", "ice")
+TUNES = ("rush", "meadow", "cave", "ice", "fortress")
 
 
 def run(script, *args):

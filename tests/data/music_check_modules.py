@@ -26,6 +26,7 @@ TUNES = [
     ("music/brakkel-1.it", 30.0, 300.0),
     ("music/brakkel-2.it", 30.0, 300.0),
     ("music/brakkel-3.it", 30.0, 300.0),
+    ("music/brakkel-4.it", 30.0, 300.0),
 ]
 
 FLOW_COMMANDS = {1, 2, 3, 20}  # A speed, B jump, C break, T tempo

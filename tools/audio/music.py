@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Writes one of Brakkel's tunes as an Impulse Tracker module.
 
-Usage: music.py TUNE OUTFILE   (TUNE: rush, meadow, cave, ice)
+Usage: music.py TUNE OUTFILE   (TUNE: rush, meadow, cave, ice, fortress)
 """
 
 import importlib
 import os
 import sys
 
-TUNES = ("rush", "meadow", "cave", "ice")
+TUNES = ("rush", "meadow", "cave", "ice", "fortress")
 
 
 def main(argv):

@@ -161,19 +161,36 @@ class Part:
             row += length
         return row
 
+    def voicing(self, row, voices, low):
+        """The chord at `row` as `voices` notes upward from `low`."""
+        root, ivs = self.chord_rows[row]
+        pcs = [(root + i) % 12 for i in ivs]
+        # Leave out the fifth first, then the ninth.
+        for drop in (7, 14):
+            if len(pcs) > voices and drop in ivs:
+                pcs.remove((root + drop) % 12)
+        return sorted(place(pc, low) for pc in pcs[:voices])
+
     def pad(self, channels, instrument, low=55, volume=None):
         """Held chords, one chord tone per channel, voiced upward from `low`."""
         for r in self.chord_changes():
-            root, ivs = self.chord_rows[r]
-            pcs = [(root + i) % 12 for i in ivs]
-            if len(pcs) > len(channels):
-                # Leave out the fifth first, then the ninth.
-                for drop in (7, 14):
-                    if len(pcs) > len(channels) and drop in ivs:
-                        pcs.remove((root + drop) % 12)
-            notes = sorted(place(pc, low) for pc in pcs[: len(channels)])
-            for ch, n in zip(channels, notes):
+            for ch, n in zip(channels, self.voicing(r, len(channels), low)):
                 self.put(r, ch, note=n, instrument=instrument, volume=volume)
+
+    def stabs(self, channels, instrument, rhythm, low=55, volume=None):
+        """Short chords: 16 characters per bar, "x" strikes the chord, "-"
+        releases it, "." lets it be."""
+        for b in range(self.bars):
+            line = rhythm.replace(" ", "")
+            if len(line) != ROWS_PER_BAR:
+                raise ValueError("stab bar needs 16 steps: " + line)
+            for i, c in enumerate(line):
+                r = b * ROWS_PER_BAR + i
+                if c == "x":
+                    for ch, n in zip(channels, self.voicing(r, len(channels), low)):
+                        self.put(r, ch, note=n, instrument=instrument, volume=volume)
+                elif c == "-":
+                    self.release(channels, r)
 
     def bass(self, channel, instrument, rhythm, low=36, volumes=None):
         """Bass from a rhythm of 16 characters per bar (a string used for
