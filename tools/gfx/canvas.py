@@ -69,7 +69,9 @@ class Canvas:
 
     def put(self, x, y, c):
         if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y * self.w + x] = rgba(c) if c else None
+            if c is not None and len(c) == 3:
+                c = (c[0], c[1], c[2], 255)
+            self.px[y * self.w + x] = c
 
     def opaque(self, x, y):
         return self.get(x, y) is not None

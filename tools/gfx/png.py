@@ -8,6 +8,7 @@ chunk's CRC and returns rows of (r, g, b, a) tuples.
 
 import struct
 import zlib
+from itertools import chain
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -22,11 +23,10 @@ def encode(width, height, rows, alpha=True):
     raw = bytearray()
     for row in rows:
         raw.append(0)
-        for r, g, b, a in row:
-            if alpha:
-                raw += bytes((r, g, b, a))
-            else:
-                raw += bytes((r, g, b))
+        if alpha:
+            raw += bytes(chain.from_iterable(row))
+        else:
+            raw += bytes(chain.from_iterable(p[:3] for p in row))
     header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (SIGNATURE + _chunk(b"IHDR", header)
             + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + _chunk(b"IEND", b""))

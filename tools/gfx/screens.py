@@ -64,40 +64,57 @@ def _cloud(c, cx, cy, scale, seed):
             c.put(x, y, col)
 
 
-def _ridge(c, base, height, cell, seed, colours, snow=None, rough=0.0, faces=True):
-    """A silhouette layer: colours[0] lit face, [1] body, [2] shadowed face.
-
-    Faces that rise to the right look towards the light; shading reaches a
-    little way down from the skyline and dithers into the body colour.
-    """
-    heights = []
-    for x in range(-1, c.w + 1):
-        h = 0.0
-        amp = 1.0
-        total = 0.0
+def _heights(width, height, cell, seed, rough):
+    out = []
+    for x in range(width):
+        h, amp, total = 0.0, 1.0, 0.0
         for octave in range(3):
             h += smooth_noise(x, 0, cell / (2 ** octave), seed + octave) * amp
             total += amp
             amp *= 0.45 + rough
-        heights.append(h / total * height)
-    tops = []
+        out.append(h / total * height)
+    return out
+
+
+def _mountains(c, base, height, cell, seed, colours, snow_line, snow):
+    """A mountain range lit from the upper left.
+
+    From every peak a ridge line runs down and to the right; the face right
+    of it, down to the next valley, lies in shadow.
+    """
+    h = _heights(c.w, height, cell, seed, 0.1)
+    tops = [int(base - v) for v in h]
+    peaks = [x for x in range(1, c.w - 1) if h[x] >= h[x - 1] and h[x] > h[x + 1]]
+    shadow = [[] for _ in range(c.w)]
+    for p in peaks:
+        v = p + 1
+        while v < c.w - 1 and h[v + 1] < h[v]:
+            v += 1
+        for x in range(p + 1, min(c.w, v + 60)):
+            # The ridge line leaves the peak at a slant; right of it is shade,
+            # which below the valley ends on a line slanting the other way.
+            shadow[x].append((tops[p], p, tops[v], v))
     for x in range(c.w):
-        h = heights[x + 1]
-        top = int(base - h)
-        tops.append(top)
-        rising = heights[x + 2] - heights[x]
-        face = colours[0] if rising > 0.05 else colours[2] if rising < -0.05 else colours[1]
-        reach = 26 + int(h * 0.4)
-        for y in range(top, c.h):
-            depth = y - top
-            col = colours[1]
-            if faces and (depth < reach or
-                          (depth < reach + 8 and (depth - reach) * 2 < BAYER[y % 4][x % 4] - 8)):
-                col = face
-            if snow and top < snow[0] and depth < snow[1] + (snow[0] - top) // 3:
-                col = snow[2] if rising >= 0 else snow[3]
+        for y in range(tops[x], c.h):
+            dark = any(x - p > (y - ty) * 0.45 and (x <= v or x - v < (y - tv) * 0.5)
+                       for ty, p, tv, v in shadow[x])
+            col = colours[2] if dark else colours[0]
+            if y - tops[x] > 70:
+                col = colours[1]
+            if tops[x] < snow_line and y < snow_line + 10 - (x * 7 % 5):
+                col = snow[1] if dark else snow[0]
             c.put(x, y, col)
-        c.put(x, top, mix(colours[0], (255, 255, 255), 0.3))
+    return tops
+
+
+def _hills(c, base, height, cell, seed, colours):
+    """A rolling band of hills with a bright rim along the skyline."""
+    h = _heights(c.w, height, cell, seed, 0.0)
+    tops = [int(base - v) for v in h]
+    for x in range(c.w):
+        for y in range(tops[x], c.h):
+            c.put(x, y, colours[1])
+        c.put(x, tops[x], colours[0])
     return tops
 
 
@@ -121,14 +138,11 @@ def background():
                                      (590, 55, 0.9), (160, 150, 0.7), (520, 170, 0.6),
                                      (330, 130, 0.55), (40, 200, 0.5), (610, 210, 0.45)]):
         _cloud(c, cx, cy, s, i + 3)
-    _ridge(c, 290, 120, 96, 11,
-           [(164, 182, 220), (148, 166, 210), (134, 150, 198)],
-           snow=(218, 14, (236, 244, 255), (210, 224, 246)), rough=0.1)
-    far = _ridge(c, 318, 56, 80, 21, [(128, 190, 150), (112, 176, 140), (98, 160, 128)],
-                 faces=False)
+    _mountains(c, 290, 120, 96, 11, [(168, 186, 224), (150, 168, 212), (136, 152, 200)],
+               220, [(236, 244, 255), (208, 222, 246)])
+    far = _hills(c, 318, 56, 80, 21, [(150, 206, 166), (112, 176, 140)])
     _hill_trees(c, far, (100, 168, 132), (88, 150, 120), 5, 17)
-    near = _ridge(c, 350, 52, 110, 31, [(104, 184, 96), (86, 166, 84), (72, 146, 74)],
-                  faces=False)
+    near = _hills(c, 350, 52, 110, 31, [(130, 204, 110), (86, 166, 84)])
     _hill_trees(c, near, (76, 156, 76), (60, 132, 66), 9, 29)
     for x in range(BG_W):
         for y in range(near[x] + 1, BG_H):
