@@ -120,9 +120,6 @@ def _torso(canvas, hip, lean):
 def _scarf(canvas, neck, wave):
     nx, ny = neck
     band = mask_rect(int(nx) - 4, int(ny) - 1, 9, 3)
-    if wave is None:
-        shade(canvas, band, pal.SCARF)
-        return
     tail = mask_poly([(nx - 3, ny - 1), (nx - 8, ny + wave[0]), (nx - 12, ny + wave[1]),
                       (nx - 12, ny + wave[1] + 2.5), (nx - 8, ny + wave[0] + 3), (nx - 3, ny + 2)])
     shade(canvas, tail, [pal.SCARF[0], pal.SCARF[0], pal.SCARF[1], pal.SCARF[2]])
@@ -146,7 +143,7 @@ def _dust(canvas, puffs):
 
 
 def figure(hip_dy=0, lean=0.0, feet=((5, 0), (-5, 0)), hands=((4, 9), (-4, 9)),
-           straight=(False, False), wave=(1, 3), crouch=0, bust=False, flap=(0, 0), dust=()):
+           straight=(False, False), wave=(1, 3), crouch=0, flap=(0, 0), dust=()):
     """Draws the hero facing right.
 
     feet: (near, far) ankle offsets (dx from the hip, lift above the ground);
@@ -160,20 +157,16 @@ def figure(hip_dy=0, lean=0.0, feet=((5, 0), (-5, 0)), hands=((4, 9), (-4, 9)),
     far_sh = (hip[0] + lean - 1.5, shoulder_y)
     ankles = [(hip[0] + dx, ANKLE - lift) for dx, lift in feet]
 
-    if not bust:
-        _arm(c, far_sh, (far_sh[0] + hands[1][0], far_sh[1] + hands[1][1]), True, straight[1])
-        _leg(c, (hip[0] - 1, hip[1]), ankles[1], True)
+    _arm(c, far_sh, (far_sh[0] + hands[1][0], far_sh[1] + hands[1][1]), True, straight[1])
+    _leg(c, (hip[0] - 1, hip[1]), ankles[1], True)
     neck = _torso(c, hip, lean)
-    _scarf(c, (neck[0], neck[1] + 0.5), None if bust else wave)
-    if not bust:
-        _leg(c, (hip[0] + 1, hip[1]), ankles[0], False)
+    _scarf(c, (neck[0], neck[1] + 0.5), wave)
+    _leg(c, (hip[0] + 1, hip[1]), ankles[0], False)
     head_x, head_y = int(round(neck[0])) - 6, int(round(neck[1])) - 11
     _ponytail(c, head_x, head_y, flap)
     from_ascii(HEAD, HEAD_KEY, c, head_x, head_y)
     _dust(c, dust)
-    if not bust:
-        _arm(c, near_sh, (near_sh[0] + hands[0][0], near_sh[1] + hands[0][1]), False,
-             straight[0])
+    _arm(c, near_sh, (near_sh[0] + hands[0][0], near_sh[1] + hands[0][1]), False, straight[0])
     outline(c, pal.OUTLINE)
     return c
 
@@ -228,7 +221,6 @@ def throw_down():
 
 def statue():
     """The hero's bust on a pedestal between two torches (the '0' scenery)."""
-    bust = figure(bust=True)
     c = Canvas(SIZE, SIZE)
     for side in (7, 40):
         post = mask_rect(side - 1, 15, 3, 26)
@@ -240,17 +232,16 @@ def statue():
         c.paint(flame, pal.ORANGE[2])
         c.paint(mask_poly([(side - 1, 12), (side, 8), (side + 1, 6), (side + 2.5, 12)]), pal.GOLD[3])
         c.put(side + 1, 10, pal.GOLD[4])
-    for y in range(bust.h):
-        for x in range(bust.w):
-            p = bust.get(x, y)
-            if p is None or y > 27:
-                continue
-            if p[:3] == pal.OUTLINE:
-                col = pal.OUTLINE
-            else:
-                lum = (p[0] * 3 + p[1] * 4 + p[2]) // 8
-                col = pal.STONE[min(4, max(1, lum * 5 // 256 + 1))]
-            c.put(x, y + 3, col)
+    stone = {"o": pal.STONE[1], "h": pal.STONE[1], "H": pal.STONE[2], "i": pal.STONE[3],
+             "s": pal.STONE[2], "S": pal.STONE[3], "k": pal.STONE[4], "m": pal.STONE[1],
+             "e": pal.STONE[0]}
+    shoulders = mask_poly([(17, 31), (18, 24), (22, 22.5), (27, 22.5), (31, 24), (32, 31)])
+    shade(c, shoulders, pal.STONE)
+    for x in range(19, 31):
+        c.put(x, 24, pal.STONE[1])
+    tail = mask_poly([(20, 14.5), (15, 14), (12, 16), (13, 18), (16, 17.5), (20, 18)])
+    shade(c, tail, pal.STONE)
+    from_ascii(HEAD, stone, c, 18, 11)
     shade(c, mask_rect(16, 31, 16, 3), pal.STONE)
     column = mask_rect(18, 34, 12, 6)
     shade(c, column, pal.STONE)
