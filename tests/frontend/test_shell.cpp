@@ -193,7 +193,7 @@ TEST_F(WaitButton, PressOrReleaseEndsTheWait) {
     for (const SDL_Event& e : {down(SDLK_SPACE), up(SDLK_SPACE), press(2), release(2)}) {
         int result = -1;
         {
-            LaterEvent later(e, 30);
+            LaterEvent later(e, EVENT_DELAY_MS);
             result = wait_button();
         }
         EXPECT_EQ(result, 0) << "event type " << int(e.type);
@@ -202,7 +202,7 @@ TEST_F(WaitButton, PressOrReleaseEndsTheWait) {
 }
 
 TEST_F(WaitButton, QuitWhileWaitingEndsItWithOne) {
-    LaterEvent later(quit_event(), 30);
+    LaterEvent later(quit_event(), EVENT_DELAY_MS);
     EXPECT_EQ(wait_button(), 1);
 }
 
@@ -210,8 +210,7 @@ TEST_F(WaitButton, QuitWhileWaitingEndsItWithOne) {
 TEST_F(WaitButton, OtherEventsKeepItWaiting) {
     int result = -1;
     {
-        LaterEvent motion(mouse_motion_event(), 20);
-        LaterEvent key(down(SDLK_x), 150);
+        LaterEvent later({mouse_motion_event(), down(SDLK_x)}, EVENT_DELAY_MS);
         result = wait_button();
     }
     EXPECT_EQ(result, 0);
@@ -224,13 +223,13 @@ TEST_F(WaitButton, DrainsTheQueueFirst) {
     SDL_Event e = down(SDLK_SPACE);
     SDL_PushEvent(&e);
     {
-        LaterEvent later(quit_event(), 30);
+        LaterEvent later(quit_event(), EVENT_DELAY_MS);
         EXPECT_EQ(wait_button(), 1) << "the queued key did not end the wait";
     }
     for (const SDL_Event& next : {mouse_motion_event(), down(SDLK_SPACE)}) {
         SDL_Event q = quit_event();
         SDL_PushEvent(&q);
-        LaterEvent later(next, 30);
+        LaterEvent later(next, EVENT_DELAY_MS);
         EXPECT_EQ(wait_button(), 1) << "event type " << int(next.type);
     }
 }
@@ -307,7 +306,7 @@ TEST_F(Frame, ScreenDropsQuitAndDirection) {
     state.tickClock = SDL_GetTicks() - 10000;
     const int activeBefore = activeTip;
     {
-        LaterEvent quit(quit_event(), 30);
+        LaterEvent quit(quit_event(), EVENT_DELAY_MS);
         EXPECT_FALSE(run_frame(state));
     }
     EXPECT_EQ(activeTip, activeBefore + 1) << "the screen was shown";
@@ -329,7 +328,7 @@ TEST_F(Frame, EachScreenCode) {
     for (int code : {SCREEN_GETREADY, SCREEN_LEVELOVER, SCREEN_GAMEOVER}) {
         game.pendingScreen = code;
         activeTip = 0;
-        LaterEvent key(down(SDLK_SPACE), 30);
+        LaterEvent key(down(SDLK_SPACE), EVENT_DELAY_MS);
         run_frame(state);
         EXPECT_EQ(game.pendingScreen, SCREEN_NONE);
         EXPECT_EQ(activeTip, 1) << code;

@@ -382,7 +382,7 @@ TEST_F(Text, ScreensShowHeadlineCountersAndTipThenWait) {
         activeTip = 0;
         fill_screen(0, 0, 0);
         {
-            LaterEvent press(key_event(SDL_KEYDOWN, SDLK_SPACE), 50);
+            LaterEvent press(key_event(SDL_KEYDOWN, SDLK_SPACE), EVENT_DELAY_MS);
             c.show();
         }
         EXPECT_EQ(snapshot(), expected) << c.headline;

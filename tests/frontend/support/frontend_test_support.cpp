@@ -190,10 +190,14 @@ ChunkPtr make_chunk(int ms) {
 }
 
 LaterEvent::LaterEvent(const SDL_Event& event, int ms)
-    : thread_([event, ms] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-          SDL_Event e = event;
-          SDL_PushEvent(&e);
+    : LaterEvent(std::vector<SDL_Event>{event}, ms) {}
+
+LaterEvent::LaterEvent(std::vector<SDL_Event> events, int ms)
+    : thread_([events = std::move(events), ms] {
+          for (SDL_Event e : events) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+              SDL_PushEvent(&e);
+          }
       }) {}
 
 LaterEvent::~LaterEvent() { thread_.join(); }

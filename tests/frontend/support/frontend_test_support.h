@@ -71,10 +71,16 @@ std::string wav_bytes(int ms);
 ChunkPtr make_chunk(int ms);
 
 // Pushes an event onto SDL's queue from another thread after a delay, so
-// that a wait that drains the queue first still sees it.
+// that a wait that drains the queue first still sees it. Several events come
+// in their order, each the delay after the one before.
+// Long enough for the waiting side to have drained the queue, even on a
+// busy machine.
+constexpr int EVENT_DELAY_MS = 100;
+
 class LaterEvent {
 public:
     LaterEvent(const SDL_Event& event, int ms);
+    LaterEvent(std::vector<SDL_Event> events, int ms);
     ~LaterEvent();
     LaterEvent(const LaterEvent&) = delete;
     LaterEvent& operator=(const LaterEvent&) = delete;
