@@ -189,11 +189,16 @@ def envelope(points, seconds):
     return out
 
 
-def decay(seconds, tau, attack=0.002):
-    """Fast linear attack, then exponential decay with time constant `tau`."""
+def decay(seconds, tau, attack=0.002, release=0.006):
+    """Fast linear attack, then exponential decay with time constant `tau`;
+    the last `release` seconds close to zero, so the end does not click."""
     n = count(seconds)
     na = max(1, count(attack))
-    return [(i / na if i < na else 1.0) * math.exp(-i / RATE / tau) for i in range(n)]
+    nr = min(n, max(1, count(release)))
+    out = [(i / na if i < na else 1.0) * math.exp(-i / RATE / tau) for i in range(n)]
+    for k in range(nr):
+        out[n - 1 - k] *= 0.5 - 0.5 * math.cos(math.pi * k / nr)
+    return out
 
 
 # ------------------------------------------------------------------ combining
