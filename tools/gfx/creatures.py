@@ -193,38 +193,61 @@ def bouncer(ramp):
 
 
 def sparkle():
-    """The teleport: a column of light with twinkling stars, in two frames.
+    """A whirlwind of light (48 x 48, two frames).
 
-    Every cell of the 3 x 3 block holds at least one star, so no cell of the
-    sprite is ever blank.
+    It carries the hero away when he teleports, and a level can also set it
+    loose as a big roaming enemy, so it reads as a living twister: a glassy
+    funnel wound with bright bands over a swirl of dust, with sparks in every
+    cell. Its edges are drawn in deep cyan instead of the outline colour, so
+    it stays airy.
     """
     frames = []
+    cx = 24.0
+    rim = pal.CYAN[1]
     for f in range(2):
         c = Canvas(48, 48)
-        for y in range(48):
-            for x in range(14, 34):
-                d = abs(x + 0.5 - 24) / 10.0
-                a = int(150 * (1 - d) * (0.75 + 0.25 * math.sin(y * 0.5 + f * 2)))
-                if a > 8:
-                    c.put(x, y, (220, 250, 255, a))
-        for x in range(20, 28):
-            for y in range(48):
-                edge = x in (20, 27)
-                if edge and (y + f * 3) % 6 > 3:
-                    continue
-                c.put(x, y, pal.CYAN[1] if edge else (240, 255, 255) if 22 <= x <= 25 else pal.CYAN[3])
-        for cell in range(9):
-            cx, cy = cell % 3, cell // 3
-            if cx == 1:
+        rows = []
+        for y in range(2, 44):
+            t = (43 - y) / 41.0
+            half = 3.5 + 18.5 * t ** 1.4 + math.sin(y * 0.5 + f * 1.7) * 0.8
+            lean = math.sin(y * 0.16 + f * 0.8) * 2.0
+            rows.append((y, half, lean))
+            left, right = int(round(cx + lean - half)), int(round(cx + lean + half))
+            for x in range(left, right + 1):
+                c.put(x, y, pal.CYAN[3] + (110,))
+            c.put(left, y, rim)
+            c.put(right, y, rim)
+        top_y, top_half, top_lean = rows[0]
+        for x in range(int(round(cx + top_lean - top_half)), int(round(cx + top_lean + top_half)) + 1):
+            c.put(x, top_y, rim)
+        # Bands wound round the funnel, turned a little each frame; the near
+        # half of each band is bright, the far half pale.
+        for k in range(9):
+            y0 = 5 + k * 4.4 + (f * 2.2)
+            if y0 > 41:
                 continue
-            x = cx * 16 + 3 + int(noise(cell, f, 90) * 10)
-            y = cy * 16 + 3 + int(noise(cell, f, 91) * 10)
-            big = (cell + f) % 2 == 0
+            y, half, lean = rows[min(len(rows) - 1, int(y0) - 2)]
+            pts = []
+            for step in range(17):
+                a = math.pi * 0.05 + step * math.pi / 16 * 1.8 + k * 0.7
+                pts.append((int(round(cx + lean + (half - 1) * math.cos(a))),
+                            int(round(y0 + 2.0 * math.sin(a) - step * 0.25)), math.sin(a) > 0))
+            for (x0, y0_, near), (x1, y1, _) in zip(pts, pts[1:]):
+                for x, yy in mask_line(x0, y0_, x1, y1):
+                    c.put(x, yy, pal.WHITE if near else pal.CYAN[2])
+        base = mask_ellipse(24, 44.5, 12, 2.6)
+        shade_ball(c, base, 24, 44.5, 12, 2.6, [rim, pal.CYAN[2], pal.CYAN[3], pal.WHITE])
+        for puff, (x, y) in enumerate([(6, 44), (42, 43), (10, 40), (38, 46)]):
+            r = 2.4 if puff < 2 else 1.7
+            x += f if puff % 2 else -f
+            m = mask_ellipse(x, y, r, r * 0.8)
+            shade_ball(c, m, x, y, r, r * 0.8, [rim, pal.CYAN[2], pal.CYAN[3], pal.WHITE])
+        for cell in range(9):
+            gx, gy = cell % 3, cell // 3
+            x = gx * 16 + 2 + int(noise(cell, f, 90) * 12)
+            y = gy * 16 + 2 + int(noise(cell, f, 91) * 12)
             c.put(x, y, pal.WHITE)
             for p in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
-                c.put(*p, pal.CYAN[2] if big else pal.CYAN[1])
-            if big:
-                for p in ((x - 2, y), (x + 2, y), (x, y - 2), (x, y + 2)):
-                    c.put(*p, pal.CYAN[1])
+                c.put(*p, pal.CYAN[1] if (cell + f) % 2 else pal.GOLD[2])
         frames.append(c)
     return frames

@@ -96,7 +96,7 @@ ROWS = [
     ("N", 100, 2, 3, 2, SOL, 0, 0, 32, 48, "blue door"),
     ("P", 104, 2, 3, 2, SOL, 0, 0, 32, 48, "purple door"),
     ("R", 108, 2, 3, 2, SOL, 0, 0, 32, 48, "red door"),
-    ("A", 259, 3, 3, 2, M1 | SPN, 0, 0, 48, 48, "teleport sparkle; in a level, a roamer"),
+    ("A", 259, 3, 3, 2, M1 | SPN, 0, 0, 48, 48, "whirlwind: teleport; in a level, a roamer"),
     ("x", 464, 3, 3, 1, 0, 0, 0, 48, 48, "teleporter, kind 0 (cyan)"),
     ("X", 467, 3, 3, 1, 0, 0, 0, 48, 48, "teleporter, kind 2 (magenta)"),
     ("z", 470, 3, 3, 1, 0, 0, 0, 48, 48, "teleporter, kind 1 (lime)"),
