@@ -108,7 +108,7 @@ def teleport():
     freq = lambda t: base(t) * (1.0 + 0.06 * math.sin(2.0 * math.pi * 30.0 * t))
     sweep = fm(freq, 2.0, 1.2, dur)
     sparkle = osc("sine", lambda t: 1.5 * freq(t), dur)
-    env = envelope([(0, 0.0), (0.04, 1.0), (0.4, 0.9), (dur, 0.0)], dur)
+    env = envelope([(0, 0.0), (0.03, 1.0), (0.2, 0.6), (0.45, 0.3), (dur, 0.0)], dur)
     return mul(mix(sweep, gain(sparkle, 0.4)), env)
 
 
