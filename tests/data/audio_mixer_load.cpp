@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
             Mix_FreeMusic(music);
             continue;
         }
-        // Let the mixer run until about two seconds of the tune are mixed
-        // (or give up after ten seconds of waiting).
-        for (int waited = 0; waited < 10000 && mixedBytes < 2 * 44100 * 4; waited += 20)
+        // Let the mixer run until a second of the tune is mixed (or give up
+        // after ten seconds of waiting).
+        for (int waited = 0; waited < 10000 && mixedBytes < 44100 * 4; waited += 20)
             SDL_Delay(20);
         SDL_LockAudio();
         const int peak = mixPeak;
