@@ -102,13 +102,6 @@ class Canvas:
                         c = mix(under, c, t) + (max(under[3], c[3]),)
                 self.px[ty * self.w + tx] = c
 
-    def flipped(self):
-        out = Canvas(self.w, self.h)
-        for y in range(self.h):
-            row = self.px[y * self.w:(y + 1) * self.w]
-            out.px[y * self.w:(y + 1) * self.w] = row[::-1]
-        return out
-
     def crop(self, x, y, w, h):
         out = Canvas(w, h)
         for j in range(h):
@@ -122,15 +115,6 @@ class Canvas:
             for x in range(self.w * n):
                 out.px[y * out.w + x] = self.px[(y // n) * self.w + x // n]
         return out
-
-    def mask(self):
-        return {(i % self.w, i // self.w) for i, c in enumerate(self.px) if c is not None}
-
-    def recolour(self, fn):
-        """Applies fn to every opaque pixel's (r, g, b)."""
-        for i, c in enumerate(self.px):
-            if c is not None:
-                self.px[i] = tuple(fn(c[:3])) + (c[3],)
 
     def rows(self, background=None):
         bg = rgba(background) if background else (0, 0, 0, 0)
@@ -149,11 +133,6 @@ class Canvas:
 
     def png_bytes(self, alpha=True, background=None):
         return png.encode(self.w, self.h, self.rows(background), alpha)
-
-    def save(self, path, alpha=True, background=None):
-        with open(path, "wb") as f:
-            f.write(self.png_bytes(alpha, background))
-
 
 # Masks ---------------------------------------------------------------------
 
@@ -225,17 +204,6 @@ def mask_line(x0, y0, x1, y1):
         if e2 <= dx:
             err += dx
             y0 += sy
-
-
-def shifted(mask, dx, dy):
-    return {(x + dx, y + dy) for x, y in mask}
-
-
-def edge(mask):
-    """The pixels of a mask that touch its outside (4-neighbours)."""
-    return {(x, y) for x, y in mask
-            if (x - 1, y) not in mask or (x + 1, y) not in mask
-            or (x, y - 1) not in mask or (x, y + 1) not in mask}
 
 
 # Painting ------------------------------------------------------------------

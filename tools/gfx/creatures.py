@@ -19,16 +19,6 @@ BELLY = [(150, 150, 70), (200, 200, 110), (236, 232, 160), (252, 250, 210)]
 ARMOUR = [(40, 30, 64), (72, 54, 110), (108, 86, 156), (150, 128, 200), (196, 180, 236)]
 
 
-def _eye(c, x, y, big=False):
-    c.put(x, y, pal.WHITE)
-    if big:
-        c.put(x, y + 1, pal.WHITE)
-        c.put(x + 1, y, pal.WHITE)
-        c.put(x + 1, y + 1, pal.OUTLINE)
-    else:
-        c.put(x + 1, y, pal.OUTLINE)
-
-
 def walker():
     """A red beetle scuttling on three pairs of legs (16 x 16)."""
     frames = []

@@ -4,7 +4,7 @@ import math
 
 import font
 import palette as pal
-from canvas import (Canvas, from_ascii, mask_capsule, mask_ellipse, mask_line, mask_poly,
+from canvas import (Canvas, from_ascii, mask_ellipse, mask_line, mask_poly,
                     mask_rect, mix, noise, outline, separate, shade, shade_ball)
 
 KEY_COLOURS = {"g": pal.GREEN, "p": pal.PURPLE, "n": pal.BLUE, "r": pal.RED}

@@ -4,7 +4,7 @@ import math
 
 import font
 import palette as pal
-from canvas import Canvas, mix, noise, outline, smooth_noise
+from canvas import Canvas, noise, smooth_noise
 from tiletable import frame_tile, by_tile
 
 BG_W, BG_H = 640, 400

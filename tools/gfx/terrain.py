@@ -10,15 +10,11 @@ is filled and everything above is transparent.
 
 import palette as pal
 from canvas import (Canvas, mask_ellipse, mask_line, mask_poly, mask_rect, mix,
-                    noise, outline, shade, shade_ball, smooth_noise)
+                    noise, shade, shade_ball, smooth_noise)
 
 # Pebbles of the ground pattern (centre x, centre y, radius x, radius y).
 PEBBLES = [(5, 6, 3.2, 2.3), (23, 4, 1.8, 1.4), (27, 17, 3.4, 2.5), (12, 21, 1.6, 1.3),
            (4, 31, 2.2, 1.7), (19, 32, 3.8, 2.7), (10, 43, 2.8, 2.0), (28, 42, 1.5, 1.2)]
-
-
-def _wrap(mask, w, h):
-    return {(x % w, y % h) for x, y in mask}
 
 
 def earth_texture(w=32, h=48, seed=3, pebbles=True):
