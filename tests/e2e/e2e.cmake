@@ -1,0 +1,10 @@
+# The game played under Xvfb with real key events: screens, frames, output
+# and exit statuses. Skipped (status 77) where Xvfb, xdotool or xwd is
+# missing; run alone, as it measures what a player would see.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME GameEndToEnd
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_game.py
+      --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(GameEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
