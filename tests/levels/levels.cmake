@@ -22,3 +22,13 @@ add_executable(test_levelkit ${CMAKE_CURRENT_LIST_DIR}/test_levelkit.cpp)
 target_link_libraries(test_levelkit PRIVATE brakkel_levelkit GTest::gtest_main)
 gtest_discover_tests(test_levelkit DISCOVERY_TIMEOUT 60
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# preview (built with the game): the PNG it writes holds the whole map.
+if(TARGET preview)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME LevelPreview.drawsTheWholeMap
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_preview.py
+              $<TARGET_FILE:preview> ${CMAKE_CURRENT_LIST_DIR}/fixtures/preview.txt)
+  endif()
+endif()
