@@ -40,6 +40,11 @@ bool find_button(const std::string& word, Button& button) {
     return false;
 }
 
+// Ticks beyond this (about 14 hours of play) are refused, and so is a line
+// that repeats more often than this; both keep sums and the run bounded.
+constexpr int MAX_TICK = 10000000;
+constexpr int MAX_REPEATS = 100000;
+
 // A count of ticks: digits only, small enough to add margins to.
 bool read_count(const std::string& word, int& value) {
     if (word.empty() || word.size() > 7) return false;
@@ -67,6 +72,10 @@ bool parse_line(std::vector<std::string> w, int lineNo, int& previous, Script& s
         return false;
     }
     if (relative) t += previous;
+    if (t > MAX_TICK) {
+        message = "tick " + std::to_string(t) + " is later than " + std::to_string(MAX_TICK);
+        return false;
+    }
     if (t < previous) {
         message = "tick " + std::to_string(t) + " comes before the previous line's " +
                   std::to_string(previous);
@@ -85,6 +94,10 @@ bool parse_line(std::vector<std::string> w, int lineNo, int& previous, Script& s
         if (!read_count(w[n - 3], every) || every < 1 || !read_count(w[n - 1], until) ||
             until < t) {
             message = "'every N until T' needs N of at least 1 and T not before the line's tick";
+            return false;
+        }
+        if ((until - t) / every >= MAX_REPEATS) {
+            message = "'every N until T' repeats more than " + std::to_string(MAX_REPEATS) + " times";
             return false;
         }
         w.resize(n - 4);
@@ -152,12 +165,6 @@ bool parse_line(std::vector<std::string> w, int lineNo, int& previous, Script& s
 }
 
 }  // namespace
-
-const char* button_name(Button button) {
-    for (const ButtonName& b : buttonNames)
-        if (b.button == button) return b.name;
-    return "?";
-}
 
 bool parse_script(const std::string& text, Script& script, std::vector<ScriptError>& errors) {
     script = Script{};
@@ -256,7 +263,7 @@ void trace_player(std::FILE* out, int tick) {
 
 void note_sound(int id) {
     if (id == SND_MUSIC) tally.levelReplaced = true;
-    if (tally.trace && id >= 0 && id <= SND_MUSIC && id != SND_MUSIC)
+    if (tally.trace && id >= 0 && id < SND_MUSIC)
         std::fprintf(tally.trace, "%6d  %s\n", tally.tick, soundNames[id]);
     if (tally.levelReplaced) return;
     if (id == SND_COIN) tally.coins++;

@@ -37,8 +37,6 @@ struct ScriptError {
 // guide). Returns false and fills errors when a line cannot be read.
 bool parse_script(const std::string& text, Script& script, std::vector<ScriptError>& errors);
 
-const char* button_name(Button button);
-
 // ---------------------------------------------------------------------------
 // Replays
 // ---------------------------------------------------------------------------

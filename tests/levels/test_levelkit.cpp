@@ -122,6 +122,8 @@ TEST(ReplayScript, ReportsEachBadLineWithItsNumber) {
         {"10 tap shot every 0 until 50\n", 1, "every N until T"},
         {"10 tap shot every 5 until 9\n", 1, "every N until T"},
         {"10 end every 5 until 50\n", 1, "cannot repeat"},
+        {"10 tap shot every 1 until 9000000\n", 1, "repeats more than"},
+        {"9999999 press left\n+9999999 press right\n", 2, "is later than"},
     };
     for (const auto& c : cases) {
         levelkit::Script script;
