@@ -354,8 +354,8 @@ namespace {
 constexpr int QUOTE = '"';
 constexpr int EQUALS = '=';
 
-// Standard output and standard error go to temporary files while it lives;
-// read() returns what was written to them.
+// Standard output and standard error go to temporary files until lines() is
+// first called, which returns what was written to either.
 class CapturedOutput {
 public:
     CapturedOutput() {
@@ -588,13 +588,13 @@ std::vector<std::string> check_level(const unsigned char* data, size_t size) {
         reports.push_back("the file is empty: the game would load its built-in level");
         return reports;
     }
+    const Layout layout = read_layout(data, size);
     new_game();
     {
         CapturedOutput captured;
         load_level_data(data, size, "level");
-        report_loader_lines(captured, read_layout(data, size), reports);
+        report_loader_lines(captured, layout, reports);
     }
-    const Layout layout = read_layout(data, size);
     if (!layout.hasPlayer) reports.push_back("no player start '!'");
     report_cut_objects(layout, reports);
     report_teleporters(layout, reports);
