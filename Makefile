@@ -9,7 +9,7 @@ FUZZB  ?= build-fuzz
 JOBS   ?= $(shell nproc)
 SUDO   := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME   := $(BUILD)/brakkel
-FUZZ_TARGETS := fuzz_level
+FUZZ_TARGETS := fuzz_level fuzz_tips fuzz_playlist
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 
