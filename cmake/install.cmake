@@ -1,0 +1,122 @@
+# Installing Brakkel like a desktop game, and packing it as a Debian package.
+#
+#   cmake --install build --prefix /usr/local     (or: make install PREFIX=...)
+#   cd build && cpack -G DEB
+#
+# The game reads everything from its working directory, so its data goes to
+# <datadir>/brakkel and the menu entry starts the program there (Path=). The
+# data is made by `make data` (the `data` target); install after it.
+#
+#   bin/brakkel
+#   share/brakkel/                     the whole of data/
+#   share/applications/<id>.desktop    menu entry
+#   share/metainfo/<id>.metainfo.xml   software centre entry
+#   share/icons/hicolor/NxN/apps/brakkel.png
+
+include(GNUInstallDirs)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(BRAKKEL_APP_ID io.github.brakkel.Brakkel)
+set(BRAKKEL_DATA_SOURCE ${PROJECT_SOURCE_DIR}/data)
+set(BRAKKEL_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
+
+# The icon: the hero from the tile sheet, at every size the hicolor theme
+# lists. Made with the rest of the data.
+set(BRAKKEL_ICON_SIZES 16 32 48 64 128 256)
+set(BRAKKEL_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(icon_files)
+foreach(size ${BRAKKEL_ICON_SIZES})
+  list(APPEND icon_files ${BRAKKEL_ICON_DIR}/hicolor/${size}x${size}/apps/brakkel.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/icon/make_icons.py
+          ${BRAKKEL_DATA_SOURCE}/gfx.png ${BRAKKEL_ICON_DIR}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/icon/make_icons.py ${BRAKKEL_DATA_SOURCE}/gfx.png
+  COMMENT "Drawing the desktop icons from the hero"
+  VERBATIM)
+add_custom_target(icons DEPENDS ${icon_files})
+if(TARGET graphics)
+  add_dependencies(icons graphics)
+endif()
+if(TARGET data)
+  add_dependencies(data icons)
+endif()
+
+configure_file(${BRAKKEL_PACKAGING}/${BRAKKEL_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${BRAKKEL_APP_ID}.metainfo.xml @ONLY)
+
+# Before anything is copied: the generated data and the icons must be there.
+set(install_needs gfx.png bg.png title.png 1.png BoomBox.ttf "Anaconda Regular.ttf"
+    Arial.ttf rush.it sounds/coin.wav music/brakkel-1.it)
+set(install_needs_quoted)
+foreach(file IN LISTS install_needs)
+  string(APPEND install_needs_quoted " \"${file}\"")
+endforeach()
+install(CODE "
+  foreach(file ${install_needs_quoted})
+    if(NOT EXISTS \"${BRAKKEL_DATA_SOURCE}/\${file}\")
+      message(FATAL_ERROR \"data/\${file} is missing: run `make data` (or build the data target) before installing\")
+    endif()
+  endforeach()
+  foreach(icon ${icon_files})
+    if(NOT EXISTS \"\${icon}\")
+      message(FATAL_ERROR \"\${icon} is missing: run `make data` (or build the data target) before installing\")
+    endif()
+  endforeach()")
+
+if(TARGET brakkel)
+  install(TARGETS brakkel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# data/ is the game's working directory as `make run` uses it: all of it.
+install(DIRECTORY ${BRAKKEL_DATA_SOURCE}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/brakkel
+        PATTERN ".*" EXCLUDE)
+
+install(DIRECTORY ${BRAKKEL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${BRAKKEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The menu entry names the data directory, so it is written when installing:
+# `cmake --install --prefix` and CPack choose the prefix then, not at
+# configure time.
+install(CODE "
+  set(datadir \"${CMAKE_INSTALL_DATADIR}\")
+  if(NOT IS_ABSOLUTE \"\${datadir}\")
+    set(datadir \"\${CMAKE_INSTALL_PREFIX}/\${datadir}\")
+  endif()
+  set(BRAKKEL_DATA_DIR \"\${datadir}/brakkel\")
+  string(MD5 tag \"\${BRAKKEL_DATA_DIR}\")
+  set(entry \"${CMAKE_BINARY_DIR}/packaging/\${tag}/${BRAKKEL_APP_ID}.desktop\")
+  configure_file(\"${BRAKKEL_PACKAGING}/${BRAKKEL_APP_ID}.desktop.in\" \"\${entry}\" @ONLY)
+  file(INSTALL DESTINATION \"\${datadir}/applications\" TYPE FILE FILES \"\${entry}\")")
+
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brakkel)
+set(CPACK_PACKAGE_VENDOR "Brakkel developers")
+set(CPACK_PACKAGE_CONTACT "Brakkel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling platform game with bombs, shots and teleporters")
+set(CPACK_PACKAGE_DESCRIPTION
+"Brakkel is a small side-scrolling platform game. The hero runs over slopes,
+ice and thin platforms, bounces on trampolines, collects coins, rings, keys
+and power-ups, opens doors, throws bombs, fires shots, rides teleporters and
+fights walking, hopping, bouncing and shooting enemies through ten tile
+levels. Levels are plain text files. Keyboard and gamepad.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brakkel developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) reads the libraries from the binary, versions
+# included; without it, the SDL 1.2 libraries by their Debian names.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libsdl1.2debian, libsdl-mixer1.2, libsdl-image1.2, libsdl-ttf2.0-0, libstdc++6, libc6")
+endif()
+include(CPack)
