@@ -86,5 +86,12 @@ bench: deps data
 	$(BENCHB)/bench/bench_engine
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
 
+# Installs the program, its data, menu entry, icons and metainfo under
+# PREFIX (DESTDIR is honoured); `cd build && cpack -G DEB` packs the same.
+PREFIX ?= /usr/local
+.PHONY: install
+install: build data
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(BENCHB)
