@@ -1,0 +1,250 @@
+// What one frame's drawing costs, against its floor: the same number of
+// 16 x 16 blits from the tile sheet to the screen plus one full-screen fill,
+// measured in the same run with the same surfaces. The frame is drawn by the
+// game's own calls, in the main loop's order: the background, the map with
+// its sprites, the status line. SDL runs on its dummy drivers, with the
+// screen mode and the images and fonts of data/ as the game loads them.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "frontend.h"
+#include "levelkit.h"
+
+// ---------------------------------------------------------------------------
+// Every blit of the program passes through here (the link wraps
+// SDL_UpperBlit), so one frame can be recorded and its blits from the tile
+// sheet replayed as the floor.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Piece {
+    SDL_Rect src;
+    SDL_Rect dst;
+};
+
+struct Recording {
+    bool on = false;
+    int sheetBlits = 0;           // blits from the tile sheet, of any size
+    std::vector<Piece> pieces;    // the same, cut into 16 x 16 blits
+    int otherBlits = 0;           // background and text
+};
+
+Recording recording;
+
+}  // namespace
+
+extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,
+                                    SDL_Rect* dstrect);
+
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,
+                                    SDL_Rect* dstrect) {
+    if (recording.on) {
+        if (src == gfx.get() && srcrect && dstrect) {
+            recording.sheetBlits++;
+            for (int y = 0; y < srcrect->h; y += 16)
+                for (int x = 0; x < srcrect->w; x += 16)
+                    recording.pieces.push_back(
+                        {{static_cast<Sint16>(srcrect->x + x), static_cast<Sint16>(srcrect->y + y), 16, 16},
+                         {static_cast<Sint16>(dstrect->x + x), static_cast<Sint16>(dstrect->y + y), 16, 16}});
+        } else {
+            recording.otherBlits++;
+        }
+    }
+    return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+}
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Plays the level's committed replay up to half its length, so that the
+// frame shows the level in play: the camera moved on, enemies, shots and
+// whatever the hero has collected or broken so far.
+bool play_to_middle(int level) {
+    char path[512];
+    std::snprintf(path, sizeof path, "map/level%03d.txt", level);
+    const std::string text = read_file(path);
+    std::snprintf(path, sizeof path, "%s/level%03d.replay", BRAKKEL_REPLAY_DIR, level);
+    const std::string scriptText = read_file(path);
+    levelkit::Script script;
+    std::vector<levelkit::ScriptError> errors;
+    if (text.empty() || scriptText.empty() || !levelkit::parse_script(scriptText, script, errors))
+        return false;
+    levelkit::Script half;
+    half.endTick = script.endTick / 2;
+    for (const levelkit::ScriptEvent& e : script.events)
+        if (e.tick < half.endTick) half.events.push_back(e);
+    levelkit::ReplayOptions options;
+    options.margin = 0;
+
+    const bench::Quiet quiet;
+    game = Game{};
+    new_game();
+    load_level_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), path);
+    game.level = level;
+    levelkit::run_replay(half, options);
+    game.pendingScreen = SCREEN_NONE;
+    // Only drawing is measured: the mixer beside it plays nothing.
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    return true;
+}
+
+// One frame's drawing, exactly as the main loop calls it.
+void draw_frame() {
+    draw_background();
+    draw_map();
+    draw_status();
+}
+
+// The floor: one full-screen fill and the recorded blits, 16 x 16 each.
+void draw_floor(const std::vector<Piece>& pieces, Uint32 sky) {
+    SDL_FillRect(screen, nullptr, sky);
+    for (const Piece& p : pieces) {
+        SDL_Rect src = p.src;
+        SDL_Rect dst = p.dst;
+        SDL_BlitSurface(gfx.get(), &src, screen, &dst);
+    }
+}
+
+Recording record_frame() {
+    const int invuln = game.player.invuln;
+    recording = Recording{};
+    recording.on = true;
+    draw_frame();
+    recording.on = false;
+    game.player.invuln = invuln;
+    return recording;
+}
+
+void BM_Frame(benchmark::State& state) {
+    if (!play_to_middle(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("level or replay script missing");
+        return;
+    }
+    const Recording r = record_frame();
+    // The blink counter runs down once per drawn frame; every iteration
+    // draws the same frame.
+    const int invuln = game.player.invuln;
+    for (auto _ : state) {
+        game.player.invuln = invuln;
+        draw_frame();
+    }
+    state.counters["sheet_blits"] = r.sheetBlits;
+    state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
+    state.counters["npcs"] = game.npcCount;
+}
+BENCHMARK(BM_Frame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_Floor(benchmark::State& state) {
+    if (!play_to_middle(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("level or replay script missing");
+        return;
+    }
+    const Recording r = record_frame();
+    const Uint32 sky = SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B);
+    for (auto _ : state) draw_floor(r.pieces, sky);
+    state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
+}
+BENCHMARK(BM_Floor)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The parts of the frame one by one, for level 5.
+void BM_FramePart(benchmark::State& state) {
+    if (!play_to_middle(5)) {
+        state.SkipWithError("level or replay script missing");
+        return;
+    }
+    const int invuln = game.player.invuln;
+    switch (state.range(0)) {
+    case 0:
+        state.SetLabel("draw_background");
+        for (auto _ : state) draw_background();
+        break;
+    case 1:
+        state.SetLabel("draw_map");
+        for (auto _ : state) {
+            game.player.invuln = invuln;
+            draw_map();
+        }
+        break;
+    default:
+        state.SetLabel("draw_status");
+        for (auto _ : state) draw_status();
+        break;
+    }
+}
+BENCHMARK(BM_FramePart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+std::vector<bench::Goal> goals() {
+    using bench::Outcome;
+    using bench::Results;
+    std::vector<bench::Goal> g;
+    g.push_back({"One frame's drawing / floor (worst level)", "x", 1.5, false, [](const Results& r) {
+                     Outcome o;
+                     double worst = 0;
+                     std::string each;
+                     for (int level : {1, 5, 10}) {
+                         auto frame = r.get("BM_Frame/" + std::to_string(level));
+                         auto floor = r.get("BM_Floor/" + std::to_string(level));
+                         if (!frame || !floor) continue;
+                         const double ratio = frame->ns / floor->ns;
+                         worst = std::max(worst, ratio);
+                         each += bench::format("level %.0f: %.1f / %.1f us, %.0f blits; ", level,
+                                               frame->ns / 1e3, floor->ns / 1e3,
+                                               floor->counter("blits_16x16"));
+                     }
+                     if (worst > 0) {
+                         o.measured = true;
+                         o.value = worst;
+                         o.detail = "(" + each.substr(0, each.size() - 2) + ")";
+                     }
+                     return o;
+                 }});
+    return g;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window and no sound card: SDL's dummy drivers, chosen before SDL starts.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        std::fprintf(stderr, "bench_draw: SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, SDL_DOUBLEBUF);
+    if (!screen) {
+        std::fprintf(stderr, "bench_draw: no video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The game reads its data from its working directory.
+    if (chdir(BRAKKEL_DATA_DIR) != 0) {
+        std::fprintf(stderr, "bench_draw: no data directory %s\n", BRAKKEL_DATA_DIR);
+        return 1;
+    }
+    {
+        const bench::Quiet quiet;
+        load_assets();
+    }
+    if (!gfx || !bg || !prompt) {
+        std::fprintf(stderr, "bench_draw: gfx.png, bg.png or BoomBox.ttf did not load\n");
+        return 1;
+    }
+    return bench::run_with_goals(argc, argv, goals());
+}
