@@ -109,7 +109,10 @@ struct Goal {
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
-    explicit GoalReporter(std::vector<Goal> goals) : goals_(std::move(goals)) {}
+    // Counters go beside each row as name=value (the tables of some
+    // programs hold too many for columns); colours only on a terminal.
+    explicit GoalReporter(std::vector<Goal> goals)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None), goals_(std::move(goals)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -118,8 +121,12 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
             Figure f;
-            // Both kinds of run hold a total time over `iterations`.
-            f.ns = run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
+            // Both kinds of run hold a total time over `iterations`. A
+            // benchmark that times itself (the start-up of the game, another
+            // process) gives its own time instead of CPU time.
+            const double total = run.run_name.time_type == "manual_time" ? run.real_accumulated_time
+                                                                         : run.cpu_accumulated_time;
+            f.ns = total / static_cast<double>(run.iterations) * 1e9;
             for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
             results_.put(run.run_name.str(), f, median);
         }

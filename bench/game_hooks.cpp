@@ -1,0 +1,316 @@
+// Loaded into the real game by bench_game (LD_PRELOAD): it stands between
+// the game and SDL, times every start-up step, answers the waits for a
+// button, and in play mode holds right, jumps, skips to the next level now
+// and then and finally presses Escape. What it saw goes as text lines to the
+// file descriptor in BRAKKEL_BENCH_FD:
+//
+//   T label start end cpu_start cpu_end   a timed call or a mark (start = end):
+//                      wall clock (CLOCK_MONOTONIC) and CPU time of the
+//                      calling thread, all in ns
+//   C process ns              CPU time of the whole process, at the title
+//   M name value              a memory figure, in kB
+//   R name kB                 resident memory of one kind of mapping
+//
+// BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image) or
+// "play SECONDS" (play that long, then quit as a player does).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+long long now_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+int out_fd() {
+    static const int fd = [] {
+        const char* s = std::getenv("BRAKKEL_BENCH_FD");
+        return s ? std::atoi(s) : -1;
+    }();
+    return fd;
+}
+
+void emit(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void emit(const char* fmt, ...) {
+    if (out_fd() < 0) return;
+    char line[512];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    if (n > 0) (void)!write(out_fd(), line, std::min(static_cast<size_t>(n), sizeof line - 1));
+}
+
+long long cpu_ns() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+struct Start {
+    long long wall;
+    long long cpu;
+};
+
+Start begin() { return {now_ns(), cpu_ns()}; }
+
+void timed(const char* label, Start start) {
+    emit("T %s %lld %lld %lld %lld\n", label, start.wall, now_ns(), start.cpu, cpu_ns());
+}
+
+void mark(const char* label) { timed(label, begin()); }
+
+template <typename F>
+F real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The library is in place: the program's own code has not run yet, and the
+// CPU time of its only thread so far went to loading and linking libraries.
+__attribute__((constructor)) void loaded() { mark("loaded"); }
+
+// ---------------------------------------------------------------------------
+// Memory, read from /proc when play ends
+// ---------------------------------------------------------------------------
+
+void report_memory() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            char name[64];
+            if (std::sscanf(line, "%63[^:]: %ld kB", name, &kb) == 2 &&
+                (!std::strcmp(name, "VmHWM") || !std::strcmp(name, "VmRSS") ||
+                 !std::strcmp(name, "RssAnon") || !std::strcmp(name, "RssFile")))
+                emit("M %s %ld\n", name, kb);
+        }
+        std::fclose(f);
+    }
+    // Resident memory by mapping: each shared library on its own (all its
+    // segments), the heap, thread stacks and other anonymous memory.
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return;
+    std::map<std::string, long> rss;
+    std::string current;
+    char line[1024];
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long lo, hi;
+        char perms[8];
+        int consumed = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s%n", &lo, &hi, perms, &consumed) == 3) {
+            const char* path = line + consumed;
+            while (*path == ' ') path++;
+            std::string p(path);
+            if (!p.empty() && p.back() == '\n') p.pop_back();
+            if (p.empty()) p = "[anonymous]";
+            const size_t slash = p.rfind('/');
+            current = slash == std::string::npos ? p : p.substr(slash + 1);
+            continue;
+        }
+        long kb = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) rss[current] += kb;
+    }
+    std::fclose(f);
+    for (const auto& [name, kb] : rss)
+        if (kb > 0) emit("R %s %ld\n", name.c_str(), kb);
+}
+
+// ---------------------------------------------------------------------------
+// Input: the waits are answered at once; play is held right, jumps and skips
+// ---------------------------------------------------------------------------
+
+int waits = 0;
+bool playing = false;
+long long playStart = 0;
+long long playEnd = 0;
+bool memoryReported = false;
+long long nextJump = 0;
+long long jumpRelease = 0;
+long long nextSkip = 0;
+int repress = 0;  // after a screen: release and press right again
+
+constexpr long long MS = 1'000'000;
+
+bool play_mode(double& seconds) {
+    const char* m = std::getenv("BRAKKEL_BENCH_MODE");
+    return m && std::sscanf(m, "play %lf", &seconds) == 1;
+}
+
+void key_event(SDL_Event* e, Uint8 type, SDLKey key) {
+    std::memset(e, 0, sizeof *e);
+    e->type = type;
+    e->key.type = type;
+    e->key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e->key.keysym.sym = key;
+}
+
+// The next input of the scripted player, if one is due.
+bool scripted(SDL_Event* e) {
+    const long long t = now_ns();
+    if (t >= playEnd) {
+        if (!memoryReported) {
+            report_memory();
+            memoryReported = true;
+        }
+        key_event(e, SDL_KEYDOWN, SDLK_ESCAPE);
+        return true;
+    }
+    if (repress == 2) {
+        repress = 1;
+        key_event(e, SDL_KEYUP, SDLK_RIGHT);
+        return true;
+    }
+    if (repress == 1) {
+        repress = 0;
+        key_event(e, SDL_KEYDOWN, SDLK_RIGHT);
+        return true;
+    }
+    if (jumpRelease && t >= jumpRelease) {
+        jumpRelease = 0;
+        key_event(e, SDL_KEYUP, SDLK_SPACE);
+        return true;
+    }
+    if (t >= nextJump) {
+        nextJump = t + 700 * MS;
+        jumpRelease = t + 300 * MS;
+        key_event(e, SDL_KEYDOWN, SDLK_SPACE);
+        return true;
+    }
+    if (t >= nextSkip) {
+        nextSkip = t + 2000 * MS;
+        key_event(e, SDL_KEYDOWN, SDLK_RCTRL);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The calls that stand between the game and SDL
+// ---------------------------------------------------------------------------
+
+extern "C" {
+
+int SDL_Init(Uint32 flags) {
+    const Start t = begin();
+    const int r = real<int (*)(Uint32)>("SDL_Init")(flags);
+    timed("SDL_Init", t);
+    return r;
+}
+
+SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
+    const Start t = begin();
+    SDL_Surface* r = real<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode")(w, h, bpp, flags);
+    timed("SDL_SetVideoMode", t);
+    return r;
+}
+
+SDL_Surface* IMG_Load(const char* file) {
+    const Start t = begin();
+    SDL_Surface* r = real<SDL_Surface* (*)(const char*)>("IMG_Load")(file);
+    const std::string label = std::string("IMG_Load:") + file;
+    timed(label.c_str(), t);
+    return r;
+}
+
+SDL_Surface* SDL_DisplayFormat(SDL_Surface* s) {
+    const Start t = begin();
+    SDL_Surface* r = real<SDL_Surface* (*)(SDL_Surface*)>("SDL_DisplayFormat")(s);
+    timed("SDL_DisplayFormat", t);
+    return r;
+}
+
+int TTF_Init() {
+    const Start t = begin();
+    const int r = real<int (*)()>("TTF_Init")();
+    timed("TTF_Init", t);
+    return r;
+}
+
+TTF_Font* TTF_OpenFont(const char* file, int points) {
+    const Start t = begin();
+    TTF_Font* r = real<TTF_Font* (*)(const char*, int)>("TTF_OpenFont")(file, points);
+    const std::string label = std::string("TTF_OpenFont:") + file;
+    timed(label.c_str(), t);
+    return r;
+}
+
+int SDL_NumJoysticks() {
+    const Start t = begin();
+    const int r = real<int (*)()>("SDL_NumJoysticks")();
+    timed("SDL_NumJoysticks", t);
+    return r;
+}
+
+int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+    const Start t = begin();
+    const int r = real<int (*)(int, Uint16, int, int)>("Mix_OpenAudio")(frequency, format, channels, chunksize);
+    timed("Mix_OpenAudio", t);
+    return r;
+}
+
+Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
+    const Start t = begin();
+    Mix_Chunk* r = real<Mix_Chunk* (*)(SDL_RWops*, int)>("Mix_LoadWAV_RW")(src, freesrc);
+    timed("Mix_LoadWAV_RW", t);
+    return r;
+}
+
+int SDL_Flip(SDL_Surface* s) {
+    const Start t = begin();
+    const int r = real<int (*)(SDL_Surface*)>("SDL_Flip")(s);
+    if (!playing) timed("SDL_Flip", t);
+    return r;
+}
+
+// Marks when the playlist and the tips are opened.
+FILE* fopen(const char* path, const char* mode) {
+    if (!playing && !std::strcmp(path, "playlist.txt")) mark("fopen:playlist.txt");
+    if (!playing && !std::strcmp(path, "tips.txt")) mark("fopen:tips.txt");
+    return real<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+}
+
+int SDL_WaitEvent(SDL_Event* event) {
+    waits++;
+    const long long t = now_ns();
+    if (waits == 2) {
+        // The title waits: start-up is over.
+        mark("title_wait");
+        timespec cpu;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        emit("C process %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
+        double seconds = 0;
+        if (!play_mode(seconds)) _exit(0);
+        playing = true;
+        playStart = t;
+        playEnd = t + static_cast<long long>(seconds * 1e9);
+        nextJump = t + 500 * MS;
+        nextSkip = t + 2000 * MS;
+    }
+    if (playing) repress = 2;
+    if (event) key_event(event, SDL_KEYDOWN, SDLK_SPACE);
+    return 1;
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    if (playing && event && scripted(event)) return 1;
+    return real<int (*)(SDL_Event*)>("SDL_PollEvent")(event);
+}
+
+}  // extern "C"
