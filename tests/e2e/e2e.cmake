@@ -6,5 +6,6 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME GameEndToEnd
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_game.py
       --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
-  set_tests_properties(GameEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
+  set_tests_properties(GameEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
+    LABELS e2e)
 endif()
