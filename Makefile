@@ -85,6 +85,7 @@ bench: deps data
 	cmake --build $(BENCHB) -j $(JOBS)
 	$(BENCHB)/bench/bench_engine
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
+	@if [ -x $(BENCHB)/bench/bench_game ]; then $(BENCHB)/bench/bench_game; fi
 
 # Installs the program, its data, menu entry, icons and metainfo under
 # PREFIX (DESTDIR is honoured); `cd build && cpack -G DEB` packs the same.
