@@ -1,0 +1,32 @@
+# The real game program against missing data files (one test per file, label
+# matrix) and a leak check of a played session (label leak), both under
+# Xvfb with real key presses. Skipped (status 77) where Xvfb, xdotool, xwd
+# or valgrind is missing.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET brakkel AND Python3_Interpreter_FOUND)
+  set(hardening_dir ${CMAKE_CURRENT_LIST_DIR})
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/missing_assets.py --list
+    OUTPUT_VARIABLE missing_cases OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE "\n" ";" missing_cases "${missing_cases}")
+  foreach(case IN LISTS missing_cases)
+    add_test(NAME "MissingAsset.${case}"
+      COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/missing_assets.py
+        --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data --case ${case})
+    set_tests_properties("MissingAsset.${case}" PROPERTIES
+      LABELS matrix SKIP_RETURN_CODE 77 TIMEOUT 60)
+  endforeach()
+
+  # A sanitizer build checks with its own leak detector; valgrind cannot run
+  # an AddressSanitizer program.
+  if(BRAKKEL_SANITIZE)
+    set(leak_mode lsan)
+  else()
+    set(leak_mode valgrind)
+  endif()
+  add_test(NAME LeakCheck.session
+    COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/leak_check.py
+      --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data --mode ${leak_mode})
+  set_tests_properties(LeakCheck.session PROPERTIES
+    LABELS leak SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
