@@ -1,13 +1,10 @@
 // Sound effects on fixed mixer channels, and the level music.
 #include <cstdio>
-#include <cstring>
 
 #include "frontend.h"
 
 namespace {
 
-constexpr int READ_BUFFER = 512;
-constexpr int READ_LIMIT = 510;  // characters per read of a playlist line
 constexpr int PLAY_ONCE = 0;
 constexpr int NO_TIME_LIMIT = -1;
 constexpr int MUSIC_ONCE = 1;
@@ -35,11 +32,6 @@ constexpr std::array<Route, SND_MUSIC + 1> soundRoute = {
     Route::effect,  // 15 door
     Route::music,   // 16 the level's music
 };
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 void play_on(int channel, int id) {
     if (sfx[id]) Mix_PlayChannelTimed(channel, sfx[id].get(), PLAY_ONCE, NO_TIME_LIMIT);
@@ -86,8 +78,7 @@ void load_playlist() {
     char buf[READ_BUFFER];
     int count = 0;
     while (count < PLAYLIST_SLOTS && std::fgets(buf, READ_LIMIT + 1, file.get())) {
-        buf[std::strcspn(buf, "\n")] = '\0';
-        buf[std::strcspn(buf, "\r")] = '\0';
+        cut_line_end(buf);
         std::printf("Attempting to load music '%s'\n", buf);
         playlist[count].reset(Mix_LoadMUS(buf));
         if (playlist[count]) {

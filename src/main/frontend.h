@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,10 +31,26 @@ struct MusicFree {
     void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
 };
 
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 using FontPtr = std::unique_ptr<TTF_Font, FontClose>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicFree>;
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+
+// "tips.txt" and "playlist.txt" are read through a 512-byte buffer, at most
+// 510 characters a read; each line is cut at its first line feed, then at
+// its first carriage return.
+constexpr int READ_BUFFER = 512;
+constexpr int READ_LIMIT = 510;
+
+inline void cut_line_end(char* line) {
+    line[std::strcspn(line, "\n")] = '\0';
+    line[std::strcspn(line, "\r")] = '\0';
+}
 
 // ---------------------------------------------------------------------------
 // Assets (assets.cpp): filled once at start-up, kept until the process ends

@@ -1,7 +1,6 @@
 // Text in four styles, the word wrap, the status line, the tips and the
 // interstitial screens.
 #include <cstdio>
-#include <cstring>
 
 #include "frontend.h"
 
@@ -33,8 +32,6 @@ constexpr int STATUS_X = 7;
 constexpr int STATUS_Y = 7;
 constexpr int STATUS_BUFFER = 512;
 constexpr int LINE_BUFFER = 256;
-constexpr int READ_BUFFER = 512;
-constexpr int READ_LIMIT = 510;  // characters per read of a tips line
 
 constexpr SDL_Rect PANEL = {25, 25, 430, 222};
 constexpr int PANEL_R = 0;
@@ -47,18 +44,6 @@ constexpr int TIP_Y = 185;
 constexpr int TILE = 16;
 
 constexpr int TEXT_X = 57;
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
-
-// Cuts a line read by fgets at its first line feed, then at its first
-// carriage return.
-void cut_line_end(char* line) {
-    line[std::strcspn(line, "\n")] = '\0';
-    line[std::strcspn(line, "\r")] = '\0';
-}
 
 // Level without coins: nothing is missing, so 100%.
 int coin_percent() {
