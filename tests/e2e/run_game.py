@@ -361,6 +361,8 @@ def run_quit_at_title(display, binary, data, shots):
             time.sleep(0.5)
             game.display.run("xdotool", "mousemove", "--window", game.window,
                              str(int(time.time() * 10) % 100), "50")
+        # Had the main loop begun, "Get Ready..." would now wait for a button
+        # that never comes, and the game would not end.
         status = game.wait()
         check(status == 0, "a quit request at the title ends the game with status 0 (got %s)"
               % status)
