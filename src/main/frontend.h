@@ -130,6 +130,7 @@ struct LoopState {
     int heldDir = -1;        // direction key or button held, -1 none
     int passedDir = -2;      // held direction at the end of the previous frame
     Uint32 tickClock = 0;    // SDL_GetTicks after the last ticks or screen
+    Uint32 lastFlip = 0;     // SDL_GetTicks when the last frame was presented
     bool quit = false;
 };
 

@@ -10,6 +10,7 @@ constexpr int SCREEN_BPP = 32;
 constexpr int EXIT_NO_SDL = 1;
 constexpr int EXIT_NO_VIDEO_MODE = 2;
 constexpr const char* CAPTION = "Brakkel SDL by Tolvenor";
+constexpr Uint32 REFRESH_MS = 16;  // one refresh of a 60 Hz display
 
 enum class Command { none, quit, jump, release_jump, bomb, special, attack, restart, skip, hold, let_go };
 
@@ -108,6 +109,18 @@ void show_pending_screen(LoopState& state) {
     state.tickClock = SDL_GetTicks();
 }
 
+// On the handheld a double-buffered flip waits for the display's vertical
+// retrace. SDL on a desktop presents at once, and since every frame runs at
+// least one 5 ms tick, the game would run up to three times too fast; keeping
+// presented frames a 60 Hz refresh apart gives it the handheld's pace again.
+void present_frame(LoopState& state) {
+    SDL_Flip(screen);
+    const Uint32 since = SDL_GetTicks() - state.lastFlip;
+    if (since < REFRESH_MS) SDL_Delay(REFRESH_MS - since);
+    state.lastFlip = SDL_GetTicks();
+    SDL_Delay(1);
+}
+
 }  // namespace
 
 int wait_button() {
@@ -161,8 +174,7 @@ bool run_frame(LoopState& state) {
     draw_map();
     draw_status();
 
-    SDL_Flip(screen);
-    SDL_Delay(1);
+    present_frame(state);
 
     if (state.quit) return true;
     state.passedDir = state.heldDir;

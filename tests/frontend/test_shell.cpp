@@ -265,6 +265,15 @@ TEST_F(Frame, OneEventPerFrame) {
     EXPECT_EQ(game.inputDir, 0);
 }
 
+// Frames are presented at most once per 60 Hz refresh, as a retrace-synced
+// flip would, so a fast machine does not run the game fast.
+TEST_F(Frame, FramesArePresentedARefreshApart) {
+    run_frame(state);
+    const Uint32 first = state.lastFlip;
+    run_frame(state);
+    EXPECT_GE(state.lastFlip - first, 16u);
+}
+
 TEST_F(Frame, FirstFramePassesTheHeldDirectionOn) {
     game.inputDir = 3;
     run_frame(state);
