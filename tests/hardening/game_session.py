@@ -202,7 +202,11 @@ class Game:
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
             self.process = subprocess.Popen(command, cwd=workdir, env=run_env,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        self.window = self.find_window()
+        try:
+            self.window = self.find_window()
+        except RuntimeError:
+            self.kill()
+            raise
 
     def find_window(self):
         deadline = time.time() + 30 * self.slow

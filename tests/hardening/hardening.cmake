@@ -17,16 +17,12 @@ if(TARGET brakkel AND Python3_Interpreter_FOUND)
       LABELS matrix SKIP_RETURN_CODE 77 TIMEOUT 60)
   endforeach()
 
-  # A sanitizer build checks with its own leak detector; valgrind cannot run
-  # an AddressSanitizer program.
-  if(BRAKKEL_SANITIZE)
-    set(leak_mode lsan)
-  else()
-    set(leak_mode valgrind)
+  # valgrind cannot run a program built with AddressSanitizer.
+  if(NOT BRAKKEL_SANITIZE)
+    add_test(NAME LeakCheck.session
+      COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/leak_check.py
+        --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+    set_tests_properties(LeakCheck.session PROPERTIES
+      LABELS leak SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
   endif()
-  add_test(NAME LeakCheck.session
-    COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/leak_check.py
-      --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data --mode ${leak_mode})
-  set_tests_properties(LeakCheck.session PROPERTIES
-    LABELS leak SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -4,11 +4,10 @@
 real key presses. Nothing may be definitely lost in the game's own code, and
 no invalid memory access may happen.
 
-    leak_check.py --game build/brakkel --data data [--mode valgrind|lsan]
+    leak_check.py --game build/brakkel --data data [--keep REPORT]
 
-valgrind (the default) runs the program under memcheck; lsan runs a program
-built with AddressSanitizer with leak detection on. Leaks inside the
-third-party libraries are suppressed by the suppression files beside this
+The program runs under valgrind's memcheck. Leaks and false reports inside
+the third-party libraries are suppressed by valgrind.supp beside this
 script, each entry with its reason.
 
 Exit status 0 when the session is clean, 1 otherwise, 77 when a tool it
@@ -29,11 +28,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--game", required=True, help="the game program")
     parser.add_argument("--data", required=True, help="the game's data directory")
-    parser.add_argument("--mode", choices=("valgrind", "lsan"), default="valgrind")
     parser.add_argument("--keep", help="copy the tool's report to this file")
     args = parser.parse_args()
 
-    missing = gs.missing_tools(("valgrind",) if args.mode == "valgrind" else ())
+    missing = gs.missing_tools(("valgrind",))
     if missing:
         print("skipped: missing", ", ".join(missing))
         return 77
@@ -44,27 +42,17 @@ def main():
     workdir = gs.copy_data(os.path.abspath(args.data), "brakkel-leak-")
     report = os.path.join(workdir, "leak-report.txt")
     game_path = os.path.abspath(args.game)
-    env = {}
-    if args.mode == "valgrind":
-        command = ["valgrind", "--leak-check=full", "--errors-for-leak-kinds=definite",
-                   "--show-leak-kinds=definite", "--error-exitcode=3", "--num-callers=40",
-                   "--suppressions=" + os.path.join(HERE, "valgrind.supp"),
-                   "--log-file=" + report, game_path]
-        slow = 8.0
-        expected = {0: "clean", 3: "memory errors or definite leaks"}
-    else:
-        command = [game_path]
-        env = {"ASAN_OPTIONS": "detect_leaks=1:log_path=" + report,
-               "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0"
-                               % os.path.join(HERE, "lsan.supp")}
-        slow = 2.0
-        expected = {0: "clean", 23: "leaks"}
+    command = ["valgrind", "--leak-check=full", "--errors-for-leak-kinds=definite",
+               "--show-leak-kinds=definite", "--error-exitcode=3", "--num-callers=40",
+               "--suppressions=" + os.path.join(HERE, "valgrind.supp"),
+               "--log-file=" + report, game_path]
+    expected = {0: "clean", 3: "memory errors or definite leaks"}
 
     display = gs.Display()
     game = None
     status = None
     try:
-        game = gs.Game(display, command, workdir, slow=slow, env=env)
+        game = gs.Game(display, command, workdir, slow=8.0)
         _, _, _, status = gs.play_session(game, run_seconds=2.0)
     except RuntimeError as error:
         print("FAILED:", error)
