@@ -51,6 +51,8 @@ def case_table():
     cases += [("sounds/%s.wav" % s, ["sounds/%s.wav" % s], []) for s in SOUNDS]
     cases += [("rush.it", ["rush.it"], []),
               ("playlist.txt", ["playlist.txt"], ["no-playlist"]),
+              # No music at all: the levels are silent.
+              ("rush.it+playlist.txt", ["rush.it", "playlist.txt"], ["no-playlist"]),
               ("tips.txt", ["tips.txt"], ["no-tips"]),
               ("map/level001.txt", ["map/level001.txt"], ["builtin"]),
               ("map", ["map"], ["builtin"])]
