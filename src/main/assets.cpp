@@ -89,7 +89,7 @@ void load_assets() {
     open_joystick();
     Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES);
     load_sounds();
-    musicfx.reset(Mix_LoadMUS("rush.it"));
+    musicfx.reset(load_music("rush.it"));
 }
 
 // Music and chunks go before the mixer closes, fonts before the font

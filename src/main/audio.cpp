@@ -1,5 +1,8 @@
 // Sound effects on fixed mixer channels, and the level music.
+#include <strings.h>
+
 #include <cstdio>
+#include <vector>
 
 #include "frontend.h"
 
@@ -71,6 +74,61 @@ void play_sound(int id) {
     }
 }
 
+namespace {
+
+// Whether the mixer has closed the stream a music is being loaded from.
+int(SDLCALL* memoryClose)(SDL_RWops*) = nullptr;
+bool musicSourceClosed = false;
+
+int SDLCALL note_close(SDL_RWops* rw) {
+    musicSourceClosed = true;
+    return memoryClose(rw);
+}
+
+// The file names by which Mix_LoadMUS takes the type from the extension
+// rather than from the first bytes.
+bool typed_by_extension(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    if (!dot) return false;
+    for (const char* ext : {"WAV", "MID", "MIDI", "KAR", "OGG", "FLAC", "MPG", "MPEG", "MP3", "MAD"})
+        if (strcasecmp(dot + 1, ext) == 0) return true;
+    return false;
+}
+
+bool read_whole(const char* path, std::vector<char>& bytes) {
+    const FilePtr file(std::fopen(path, "rb"));
+    if (!file) return false;
+    char block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    return !bytes.empty();
+}
+
+}  // namespace
+
+// The mixer's tracker module loader reads its file a byte at a time, and asks
+// the file for its position before most reads; from the file read whole into
+// memory it loads the same module in a fraction of the time. What the mixer
+// still reads while it plays (a streamed format: it keeps its source open) is
+// loaded from the file by Mix_LoadMUS as before, and so is everything that
+// does not load from memory.
+Mix_Music* load_music(const char* path) {
+    std::vector<char> bytes;
+    if (typed_by_extension(path) || !read_whole(path, bytes)) return Mix_LoadMUS(path);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return Mix_LoadMUS(path);
+    memoryClose = rw->close;
+    rw->close = note_close;
+    musicSourceClosed = false;
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+    if (music && musicSourceClosed) return music;
+    if (music)
+        Mix_FreeMusic(music);  // closes the stream
+    else if (!musicSourceClosed)
+        SDL_RWclose(rw);
+    return Mix_LoadMUS(path);
+}
+
 // A line that does not load uses up no slot.
 void load_playlist() {
     const FilePtr file(std::fopen("playlist.txt", "r"));
@@ -80,7 +138,7 @@ void load_playlist() {
     while (count < PLAYLIST_SLOTS && std::fgets(buf, READ_LIMIT + 1, file.get())) {
         cut_line_end(buf);
         std::printf("Attempting to load music '%s'\n", buf);
-        playlist[count].reset(Mix_LoadMUS(buf));
+        playlist[count].reset(load_music(buf));
         if (playlist[count]) {
             std::printf("loaded music '%s' okay.\n", buf);
             count++;

@@ -194,3 +194,5 @@ constexpr int CHANNEL_COINS = 2;
 constexpr int CHANNEL_JINGLES = 3;
 
 void load_playlist();
+// Mix_LoadMUS(path), the same music from the same file, loaded faster.
+Mix_Music* load_music(const char* path);
