@@ -73,7 +73,10 @@ Launch launch(const std::string& mode, int limitSeconds) {
         const std::string t = std::to_string(now_ns());
         const std::string exec = "T exec " + t + " " + t + " 0 0\n";
         (void)!write(fds[1], exec.data(), exec.size());
-        execl(BRAKKEL_GAME_PATH, BRAKKEL_GAME_PATH, static_cast<char*>(nullptr));
+        // Another build of the game can be measured against this one.
+        const char* game = std::getenv("BRAKKEL_BENCH_GAME");
+        if (!game || !*game) game = BRAKKEL_GAME_PATH;
+        execl(game, game, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
