@@ -60,8 +60,19 @@ const std::array<FontFile, 4> fontFiles = {{
 
 bool fontsOpen = false;
 
+// The background is copied to the whole screen every frame. Held in the
+// screen's pixel format that is a copy of rows, not a conversion of every
+// pixel; an opaque image shows the same colours either way. One with
+// transparency (per-pixel alpha or a colour key) stays as loaded, since
+// converting it would change what shows through.
+void convert_background() {
+    if (!bg || !screen || (bg->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY))) return;
+    if (SDL_Surface* converted = SDL_DisplayFormat(bg.get())) bg.reset(converted);
+}
+
 void load_images() {
     for (const ImageFile& f : imageFiles) f.image->reset(IMG_Load(f.path));
+    convert_background();
 }
 
 void load_fonts() {
