@@ -88,11 +88,20 @@ void draw_text(int style, int x, int y, const char* text) {
     size_t b = 0;
     size_t p = 0;
     while (!rest.empty()) {
+        int w = 0;
+        int h = 0;
+        // SDL_ttf measures the box around every glyph so far, so no part of
+        // the rest is wider than the whole: when the whole fits, every word of
+        // it does, and it is one line. Measured once instead of word by word
+        // (the status line, every frame, has some fifteen words).
+        if (p == 0 && TTF_SizeText(font, rest.c_str(), &w, &h) == 0 && x + w < WRAP_LIMIT) {
+            draw_text_line(style, x, y, rest.c_str());
+            return;
+        }
         while (p < rest.size() && rest[p] != ' ') p++;
         while (p < rest.size() && rest[p] == ' ') p++;
         line.assign(rest, 0, p);
-        int w = 0;
-        int h = 0;
+        w = h = 0;
         TTF_SizeText(font, line.c_str(), &w, &h);
         const bool atEnd = p == rest.size();
         if (x + w >= WRAP_LIMIT && !atEnd) {
