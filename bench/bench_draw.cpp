@@ -98,6 +98,40 @@ bool play_to_middle(int level) {
     load_level_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), path);
     game.level = level;
     levelkit::run_replay(half, options);
+    return true;
+}
+
+// The most a frame draws: every one of the 31 x 18 cells of the window holds
+// a tile (ground, ice, scenery, blocks), with a walker, a hopper, a shooter,
+// a roamer and a bouncer in view; the camera stands between cells.
+void fill_window() {
+    const std::string cells = "#.:;_12345678v9mwM";
+    std::string text;
+    for (int r = 0; r < 40; r++) {
+        for (int c = 0; c < 80; c++) text += cells[static_cast<size_t>(c * 7 + r * 3) % cells.size()];
+        text += '\n';
+    }
+    auto put = [&](int c, int r, char ch) { text[static_cast<size_t>(r * 81 + c)] = ch; };
+    put(70, 30, '!');  // the hero, out of view
+    put(6, 8, '{');
+    put(10, 12, 'E');
+    put(16, 6, 's');
+    put(22, 14, '*');
+    put(27, 9, 'C');
+    const bench::Quiet quiet;
+    game = Game{};
+    new_game();
+    load_level_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "full window");
+    game.scrollX = 37;
+    game.scrollY = 21;
+}
+
+// Scene 0 is the full window; 1 to 10 the shipped level of that number.
+bool set_scene(int scene) {
+    if (scene == 0)
+        fill_window();
+    else if (!play_to_middle(scene))
+        return false;
     game.pendingScreen = SCREEN_NONE;
     // Only drawing is measured: the mixer beside it plays nothing.
     Mix_HaltChannel(-1);
@@ -133,7 +167,7 @@ Recording record_frame() {
 }
 
 void BM_Frame(benchmark::State& state) {
-    if (!play_to_middle(static_cast<int>(state.range(0)))) {
+    if (!set_scene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("level or replay script missing");
         return;
     }
@@ -149,10 +183,10 @@ void BM_Frame(benchmark::State& state) {
     state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
     state.counters["npcs"] = game.npcCount;
 }
-BENCHMARK(BM_Frame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_Floor(benchmark::State& state) {
-    if (!play_to_middle(static_cast<int>(state.range(0)))) {
+    if (!set_scene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("level or replay script missing");
         return;
     }
@@ -161,11 +195,11 @@ void BM_Floor(benchmark::State& state) {
     for (auto _ : state) draw_floor(r.pieces, sky);
     state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
 }
-BENCHMARK(BM_Floor)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// The parts of the frame one by one, for level 5.
+// The parts of the frame one by one, for level 5, and the floor's fill.
 void BM_FramePart(benchmark::State& state) {
-    if (!play_to_middle(5)) {
+    if (!set_scene(5)) {
         state.SkipWithError("level or replay script missing");
         return;
     }
@@ -182,31 +216,37 @@ void BM_FramePart(benchmark::State& state) {
             draw_map();
         }
         break;
-    default:
+    case 2:
         state.SetLabel("draw_status");
         for (auto _ : state) draw_status();
         break;
+    default: {
+        state.SetLabel("the floor's fill");
+        const Uint32 sky = SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B);
+        for (auto _ : state) SDL_FillRect(screen, nullptr, sky);
+        break;
+    }
     }
 }
-BENCHMARK(BM_FramePart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 std::vector<bench::Goal> goals() {
     using bench::Outcome;
     using bench::Results;
     std::vector<bench::Goal> g;
-    g.push_back({"One frame's drawing / floor (worst level)", "x", 1.5, false, [](const Results& r) {
+    g.push_back({"One frame's drawing / floor (worst scene)", "x", 1.5, false, [](const Results& r) {
                      Outcome o;
                      double worst = 0;
                      std::string each;
-                     for (int level : {1, 5, 10}) {
+                     for (int level : {0, 1, 5, 10}) {
                          auto frame = r.get("BM_Frame/" + std::to_string(level));
                          auto floor = r.get("BM_Floor/" + std::to_string(level));
                          if (!frame || !floor) continue;
                          const double ratio = frame->ns / floor->ns;
                          worst = std::max(worst, ratio);
-                         each += bench::format("level %.0f: %.1f / %.1f us, %.0f blits; ", level,
-                                               frame->ns / 1e3, floor->ns / 1e3,
-                                               floor->counter("blits_16x16"));
+                         each += (level ? bench::format("level %.0f", level) : "full window") +
+                                 bench::format(": %.1f / %.1f us, %.0f blits; ", frame->ns / 1e3,
+                                               floor->ns / 1e3, floor->counter("blits_16x16"));
                      }
                      if (worst > 0) {
                          o.measured = true;
