@@ -38,6 +38,8 @@ struct Call {
     long long end;
     long long cpuStart;  // CPU time of the calling thread, ns
     long long cpuEnd;
+    long long heapStart;  // bytes handed out by malloc
+    long long heapEnd;
 };
 
 struct Launch {
@@ -71,7 +73,7 @@ Launch launch(const std::string& mode, int limitSeconds) {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         const std::string t = std::to_string(now_ns());
-        const std::string exec = "T exec " + t + " " + t + " 0 0\n";
+        const std::string exec = "T exec " + t + " " + t + " 0 0 0 0\n";
         (void)!write(fds[1], exec.data(), exec.size());
         // Another build of the game can be measured against this one.
         const char* game = std::getenv("BRAKKEL_BENCH_GAME");
@@ -107,8 +109,8 @@ Launch launch(const std::string& mode, int limitSeconds) {
         std::string kind, name;
         l >> kind >> name;
         if (kind == "T") {
-            Call c{name, 0, 0, 0, 0};
-            l >> c.start >> c.end >> c.cpuStart >> c.cpuEnd;
+            Call c{name, 0, 0, 0, 0, 0, 0};
+            l >> c.start >> c.end >> c.cpuStart >> c.cpuEnd >> c.heapStart >> c.heapEnd;
             result.calls.push_back(c);
         } else if (kind == "C") {
             long long ns = 0;
@@ -127,11 +129,12 @@ Launch launch(const std::string& mode, int limitSeconds) {
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The start-up steps in the order the game takes them: wall-clock and CPU
-// milliseconds of each.
+// milliseconds of each, and the megabytes malloc handed out in it.
 struct Step {
     std::string name;
     double wall = 0;
     double cpu = 0;
+    double heap = 0;
 };
 
 struct Steps {
@@ -146,10 +149,11 @@ struct Steps {
 Steps startup_steps(const Launch& run) {
     Steps s;
     std::map<std::string, Step> step;
-    auto add = [&](const std::string& name, long long start, long long end, long long cpuStart,
-                   long long cpuEnd) {
-        step[name].wall += (end - start) / 1e6;
-        step[name].cpu += (cpuEnd - cpuStart) / 1e6;
+    auto add = [&](const std::string& name, const Call& from, const Call& to, bool whole) {
+        // A call's own span, or the span between the end of one and the start of another.
+        step[name].wall += ((whole ? to.end : to.start) - (whole ? from.start : from.end)) / 1e6;
+        step[name].cpu += ((whole ? to.cpuEnd : to.cpuStart) - (whole ? from.cpuStart : from.cpuEnd)) / 1e6;
+        step[name].heap += ((whole ? to.heapEnd : to.heapStart) - (whole ? from.heapStart : from.heapEnd)) / 1048576.0;
     };
     const Call* exec = nullptr;
     const Call* loaded = nullptr;
@@ -178,13 +182,13 @@ Steps startup_steps(const Launch& run) {
             if (flips++ == 0) splash = &c, name = "splash";
             else name = "title";
         }
-        if (!name.empty()) add(name, c.start, c.end, c.cpuStart, c.cpuEnd);
+        if (!name.empty()) add(name, c, c, true);
     }
     if (!exec || !loaded || !init || !title || !lastSound || !splash || !playlist || !tips) return s;
     // The fallback music loads between the last sound and the splash.
-    add("music", lastSound->end, splash->start, lastSound->cpuEnd, splash->cpuStart);
-    add("playlist", playlist->start, tips->start, playlist->cpuStart, tips->cpuStart);
-    add("tips", tips->start, title->start, tips->cpuStart, title->cpuStart);
+    add("music", *lastSound, *splash, false);
+    add("playlist", *playlist, *tips, false);
+    add("tips", *tips, *title, false);
     s.total = (title->start - exec->start) / 1e6;
     s.totalCpu = run.titleCpuMs;
     // Until the hooks are in place the process has one thread: its CPU time
@@ -225,6 +229,7 @@ void BM_StartupToTitle(benchmark::State& state) {
         for (const Step& p : steps.parts) {
             sums[p.name + "_ms"] += p.wall;
             sums[p.name + "_cpu_ms"] += p.cpu;
+            if (p.heap != 0) sums[p.name + "_heap_MB"] += p.heap;
         }
         sums["cpu_ms"] += steps.totalCpu;
     }
@@ -249,6 +254,9 @@ void BM_PlayMemory(benchmark::State& state) {
     state.counters["end_MB"] = run.memory["VmRSS"] / 1024.0;
     state.counters["anon_MB"] = run.memory["RssAnon"] / 1024.0;
     state.counters["files_MB"] = run.memory["RssFile"] / 1024.0;
+    state.counters["malloc_MB"] = run.memory["Malloc"] / 1024.0;
+    state.counters["title_MB"] = run.memory["title:VmRSS"] / 1024.0;
+    state.counters["title_malloc_MB"] = run.memory["title:Malloc"] / 1024.0;
     // The largest resident mappings, kept for the goal line.
     std::vector<std::pair<long, std::string>> big;
     for (const auto& [name, kb] : run.rss) big.push_back({kb, name});
@@ -288,9 +296,11 @@ std::vector<bench::Goal> goals() {
                      if (!f) return o;
                      o.measured = true;
                      o.value = f->counter("peak_MB");
-                     o.detail = bench::format("(at the end %.1f MB: anonymous %.1f, files %.1f; largest: ",
-                                              f->counter("end_MB"), f->counter("anon_MB"),
-                                              f->counter("files_MB"));
+                     o.detail = bench::format("(at the title %.1f MB; at the end %.1f MB: anonymous %.1f "
+                                              "(malloc %.1f), ",
+                                              f->counter("title_MB"), f->counter("end_MB"),
+                                              f->counter("anon_MB"), f->counter("malloc_MB"));
+                     o.detail += bench::format("files %.1f; largest: ", f->counter("files_MB"));
                      std::vector<std::pair<double, std::string>> top;
                      for (const auto& [name, value] : f->counters)
                          if (starts_with(name, "top")) top.push_back({value, name.substr(name.find(':') + 1)});

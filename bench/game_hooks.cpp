@@ -4,11 +4,12 @@
 // and then and finally presses Escape. What it saw goes as text lines to the
 // file descriptor in BRAKKEL_BENCH_FD:
 //
-//   T label start end cpu_start cpu_end   a timed call or a mark (start = end):
-//                      wall clock (CLOCK_MONOTONIC) and CPU time of the
-//                      calling thread, all in ns
+//   T label start end cpu_start cpu_end heap_start heap_end
+//                      a timed call or a mark (start = end): wall clock
+//                      (CLOCK_MONOTONIC) and CPU time of the calling thread
+//                      in ns, and the bytes malloc has handed out
 //   C process ns              CPU time of the whole process, at the title
-//   M name value              a memory figure, in kB
+//   M name value              a memory figure, in kB (title:name at the title)
 //   R name kB                 resident memory of one kind of mapping
 //
 // BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image) or
@@ -18,6 +19,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,15 +64,24 @@ long long cpu_ns() {
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
 
+long long heap_bytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+}
+
 struct Start {
     long long wall;
     long long cpu;
+    long long heap;
 };
 
-Start begin() { return {now_ns(), cpu_ns()}; }
+Start begin() { return {now_ns(), cpu_ns(), heap_bytes()}; }
 
 void timed(const char* label, Start start) {
-    emit("T %s %lld %lld %lld %lld\n", label, start.wall, now_ns(), start.cpu, cpu_ns());
+    const long long wall = now_ns();
+    const long long cpu = cpu_ns();
+    emit("T %s %lld %lld %lld %lld %lld %lld\n", label, start.wall, wall, start.cpu, cpu, start.heap,
+         heap_bytes());
 }
 
 void mark(const char* label) { timed(label, begin()); }
@@ -88,7 +99,10 @@ __attribute__((constructor)) void loaded() { mark("loaded"); }
 // Memory, read from /proc when play ends
 // ---------------------------------------------------------------------------
 
-void report_memory() {
+// The process's resident figures, and the bytes malloc has handed out
+// (prefixed, so the figures at the title and at the end can be told apart).
+void report_status(const char* prefix) {
+    emit("M %sMalloc %lld\n", prefix, heap_bytes() / 1024);
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
@@ -97,10 +111,14 @@ void report_memory() {
             if (std::sscanf(line, "%63[^:]: %ld kB", name, &kb) == 2 &&
                 (!std::strcmp(name, "VmHWM") || !std::strcmp(name, "VmRSS") ||
                  !std::strcmp(name, "RssAnon") || !std::strcmp(name, "RssFile")))
-                emit("M %s %ld\n", name, kb);
+                emit("M %s%s %ld\n", prefix, name, kb);
         }
         std::fclose(f);
     }
+}
+
+void report_memory() {
+    report_status("");
     // Resident memory by mapping: each shared library on its own (all its
     // segments), the heap, thread stacks and other anonymous memory.
     std::FILE* f = std::fopen("/proc/self/smaps", "r");
@@ -297,6 +315,7 @@ int SDL_WaitEvent(SDL_Event* event) {
         emit("C process %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
         double seconds = 0;
         if (!play_mode(seconds)) _exit(0);
+        report_status("title:");
         playing = true;
         playStart = t;
         playEnd = t + static_cast<long long>(seconds * 1e9);
