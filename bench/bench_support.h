@@ -160,7 +160,9 @@ private:
 };
 
 // Runs the benchmarks with five repetitions (unless the command line asks
-// for something else), only the aggregates shown, then prints the goals.
+// for something else) in random order, so that a figure and the one it is
+// compared with meet the same moments of a busy machine; only the
+// aggregates are shown, then the goals.
 inline int run_with_goals(int argc, char** argv, std::vector<Goal> goals) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;
@@ -168,9 +170,11 @@ inline int run_with_goals(int argc, char** argv, std::vector<Goal> goals) {
         if (!std::strncmp(argv[i], "--benchmark_repetitions", 23)) repetitionsGiven = true;
     static char repetitions[] = "--benchmark_repetitions=5";
     static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
     if (!repetitionsGiven) {
         args.push_back(repetitions);
         args.push_back(aggregatesOnly);
+        args.push_back(interleaved);
     }
     int n = static_cast<int>(args.size());
     args.push_back(nullptr);
