@@ -149,25 +149,27 @@ def decode_png_rows(path, rows):
 # ---------------------------------------------------------------------------
 
 class Display:
+    """An Xvfb server of its own: Xvfb picks a free display number itself and
+    tells it once it is ready, so that tests running side by side never
+    share a server."""
+
     def __init__(self):
-        self.process = None
-        for number in range(161, 260):
-            if os.path.exists("/tmp/.X%d-lock" % number) or \
-                    os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            process = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline and process.poll() is None:
-                if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                    self.process, self.name = process, ":%d" % number
-                    time.sleep(0.1)
-                    return
-                time.sleep(0.05)
-            process.kill()
-            process.wait()
-        raise RuntimeError("no free display for Xvfb")
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+                 "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as ready:
+            number = ready.readline().strip()
+        if not number.isdigit():
+            self.process.kill()
+            self.process.wait()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number.decode()
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.name)
@@ -255,16 +257,15 @@ def is_getready(shot):
             shot.at(30, 60) == PANEL and shot.at(450, 240) == PANEL)
 
 
-def press_until(game, condition, what, presses=12):
+def press_until(game, condition, what, timeout=40):
     """Presses Space until a screenshot meets the condition, looking after
     each press for as long as the game may take to answer. A press that comes
     before the game waits is dropped by it (the wait drains what was queued),
     and a missing splash or title image shows nothing new, so the answer
     decides, not a count of presses. Returns the shot that met it."""
     shot = game.shot()
-    for _ in range(presses):
-        if condition(shot):
-            return shot
+    give_up = time.time() + timeout * game.slow
+    while not condition(shot) and time.time() < give_up and game.process.poll() is None:
         game.key("key", "space")
         deadline = time.time() + 0.8 * game.slow
         before = shot.pixels
@@ -273,11 +274,9 @@ def press_until(game, condition, what, presses=12):
             shot = game.shot()
             if condition(shot) or shot.pixels != before:
                 break
-        if game.process.poll() is not None:
-            break
     if condition(shot):
         return shot
-    raise RuntimeError("%s did not come after %d presses" % (what, presses))
+    raise RuntimeError("%s did not come within %d seconds" % (what, timeout * game.slow))
 
 
 def play_session(game, run_seconds=1.0):
