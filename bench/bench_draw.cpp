@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -166,36 +167,47 @@ Recording record_frame() {
     return recording;
 }
 
-void BM_Frame(benchmark::State& state) {
-    if (!set_scene(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("level or replay script missing");
-        return;
-    }
-    const Recording r = record_frame();
-    // The blink counter runs down once per drawn frame; every iteration
-    // draws the same frame.
-    const int invuln = game.player.invuln;
-    for (auto _ : state) {
-        game.player.invuln = invuln;
-        draw_frame();
-    }
-    state.counters["sheet_blits"] = r.sheetBlits;
-    state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
-    state.counters["npcs"] = game.npcCount;
+long long thread_cpu_ns() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-void BM_Floor(benchmark::State& state) {
+// The frame and its floor side by side: every iteration draws one frame,
+// then the floor, each timed on its own by the CPU clock of the thread, so
+// both meet the same moments of a busy machine. The iteration's time is the
+// pair's; the counters give each one's mean and their ratio.
+void BM_FrameAndFloor(benchmark::State& state) {
     if (!set_scene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("level or replay script missing");
         return;
     }
     const Recording r = record_frame();
     const Uint32 sky = SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B);
-    for (auto _ : state) draw_floor(r.pieces, sky);
+    // The blink counter runs down once per drawn frame; every iteration
+    // draws the same frame.
+    const int invuln = game.player.invuln;
+    long long frame = 0;
+    long long floor = 0;
+    for (auto _ : state) {
+        game.player.invuln = invuln;
+        const long long t0 = thread_cpu_ns();
+        draw_frame();
+        const long long t1 = thread_cpu_ns();
+        draw_floor(r.pieces, sky);
+        const long long t2 = thread_cpu_ns();
+        frame += t1 - t0;
+        floor += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = frame / n / 1e3;
+    state.counters["floor_us"] = floor / n / 1e3;
+    state.counters["ratio"] = floor > 0 ? static_cast<double>(frame) / static_cast<double>(floor) : 0;
+    state.counters["sheet_blits"] = r.sheetBlits;
     state.counters["blits_16x16"] = static_cast<double>(r.pieces.size());
+    state.counters["npcs"] = game.npcCount;
 }
-BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAndFloor)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // The parts of the frame one by one, for level 5, and the floor's fill.
 void BM_FramePart(benchmark::State& state) {
@@ -238,15 +250,13 @@ std::vector<bench::Goal> goals() {
                      Outcome o;
                      double worst = 0;
                      std::string each;
-                     for (int level : {0, 1, 5, 10}) {
-                         auto frame = r.get("BM_Frame/" + std::to_string(level));
-                         auto floor = r.get("BM_Floor/" + std::to_string(level));
-                         if (!frame || !floor) continue;
-                         const double ratio = frame->ns / floor->ns;
-                         worst = std::max(worst, ratio);
-                         each += (level ? bench::format("level %.0f", level) : "full window") +
-                                 bench::format(": %.1f / %.1f us, %.0f blits; ", frame->ns / 1e3,
-                                               floor->ns / 1e3, floor->counter("blits_16x16"));
+                     for (int scene : {0, 1, 5, 10}) {
+                         auto f = r.get("BM_FrameAndFloor/" + std::to_string(scene));
+                         if (!f) continue;
+                         worst = std::max(worst, f->counter("ratio"));
+                         each += (scene ? bench::format("level %.0f", scene) : "full window") +
+                                 bench::format(": %.1f / %.1f us, %.0f blits; ", f->counter("frame_us"),
+                                               f->counter("floor_us"), f->counter("blits_16x16"));
                      }
                      if (worst > 0) {
                          o.measured = true;
