@@ -12,38 +12,6 @@ namespace {
 
 constexpr int LEFT = 0, UP = 1, RIGHT = 2, DOWN = 3, NONE = -1;
 
-// A level drawn cell by cell; load() turns it into the current map.
-struct Map {
-    std::vector<std::string> lines;
-    Map(int w, int h) : lines(static_cast<size_t>(h), std::string(static_cast<size_t>(w), ' ')) {}
-    Map& fill(int col, int row, int w, int h, char c) {
-        for (int r = row; r < row + h; r++)
-            for (int k = col; k < col + w; k++) lines[r][k] = c;
-        return *this;
-    }
-    Map& put(int col, int row, char c) { return fill(col, row, 1, 1, c); }
-    void load() const {
-        std::string text;
-        for (const std::string& line : lines) text += line + "\n";
-        load_test_level(text);
-    }
-};
-
-// 40 x 17 cells, '#' ground in rows 14 and 15: its top is at pixel 224.
-Map ground_map() { return Map(40, 17).fill(0, 14, 40, 2, '#'); }
-
-constexpr int GROUND_Y = 181;  // the player's box (43 high) standing on it
-
-Actor& player_at(int x, int y) {
-    Actor& p = game.player;
-    p.x = x;
-    p.y = y;
-    p.subX = p.subY = 0;
-    p.vx = p.vy = 0;
-    p.gravity = 28;
-    return p;
-}
-
 // One tick of an actor's motion, in the tick's order.
 void step(Actor& a) {
     handle_x_momentum(&a);

@@ -30,3 +30,29 @@ std::string flat_level(int w, int h, int groundRows) {
     }
     return text;
 }
+
+Map::Map(int w, int h) : lines(static_cast<size_t>(h), std::string(static_cast<size_t>(w), ' ')) {}
+
+Map& Map::fill(int col, int row, int w, int h, char c) {
+    for (int r = row; r < row + h; r++)
+        for (int k = col; k < col + w; k++) lines[r][k] = c;
+    return *this;
+}
+
+void Map::load() const {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    load_test_level(text);
+}
+
+Map ground_map() { return Map(40, 17).fill(0, 14, 40, 2, '#'); }
+
+Actor& player_at(int x, int y) {
+    Actor& p = game.player;
+    p.x = x;
+    p.y = y;
+    p.subX = p.subY = 0;
+    p.vx = p.vy = 0;
+    p.gravity = 28;
+    return p;
+}
