@@ -250,7 +250,8 @@ void BM_PlayMemory(benchmark::State& state) {
         state.SkipWithError("the game did not play to its end");
         return;
     }
-    state.counters["peak_MB"] = run.maxRssKb / 1024.0;
+    // The kernel's two records of the peak: at exit, and just before Escape.
+    state.counters["peak_MB"] = std::max(run.maxRssKb, run.memory["VmHWM"]) / 1024.0;
     state.counters["end_MB"] = run.memory["VmRSS"] / 1024.0;
     state.counters["anon_MB"] = run.memory["RssAnon"] / 1024.0;
     state.counters["files_MB"] = run.memory["RssFile"] / 1024.0;
