@@ -17,6 +17,9 @@ namespace {
 // The screens after the last tip and the heading alone: tip 0 and 1 again.
 constexpr int EXTRA_SCREENS = 3;
 
+// The tile sheet while a run does without it.
+SurfacePtr sheetAside;
+
 void clear_tips() {
     for (std::string& t : tips) std::string().swap(t);
     tipsCount = 0;
@@ -36,7 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     hint.reset(TTF_OpenFont(font.c_str(), 18));
     if (!hint) fuzz_fail("TTF_OpenFont", font.c_str());
     // With the tile sheet the icons are blits from it; without one they are
-    // coloured blocks. The sheet is taken when the game's data is there.
+    // coloured blocks. The sheet is taken when the game's data is there, and
+    // inputs of odd length do without it.
     gfx.reset(IMG_Load(fuzz_data_path("gfx.png").c_str()));
     return 0;
 }
@@ -49,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < tipsCount; i++)
         if (tips[i].size() > 510) __builtin_trap();
 
+    if (size % 2) gfx.swap(sheetAside);
     const int screens = tipsCount + EXTRA_SCREENS;
     for (int s = 0; s < screens; s++) {
         const int shown = activeTip;
@@ -57,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (activeTip != expected) __builtin_trap();
     }
     if (activeTip != (EXTRA_SCREENS - 1) % (tipsCount + 1)) __builtin_trap();
+    if (size % 2) gfx.swap(sheetAside);
     clear_tips();
     unlink("tips.txt");
     return 0;
