@@ -1,5 +1,6 @@
 // Sound effects on fixed mixer channels, and the level music.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <vector>
@@ -95,12 +96,19 @@ bool typed_by_extension(const char* path) {
     return false;
 }
 
+// Only a regular file of sensible size is read whole: a playlist line may
+// name a device or a fifo, which could be endless or block.
+constexpr long MAX_MODULE_BYTES = 64L << 20;
+
 bool read_whole(const char* path, std::vector<char>& bytes) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        st.st_size > MAX_MODULE_BYTES)
+        return false;
     const FilePtr file(std::fopen(path, "rb"));
     if (!file) return false;
-    char block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
+    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return !bytes.empty();
 }
 

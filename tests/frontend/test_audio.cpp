@@ -247,6 +247,16 @@ TEST_F(Playlist, EmptyLineIsTriedAndSkipped) {
     EXPECT_EQ(out, "Attempting to load music ''\ncould not load music ''\n" + loaded("a.wav"));
 }
 
+// A line naming a folder or an endless device is tried like any other and
+// skipped; it must not be read whole.
+TEST_F(Playlist, FolderOrDeviceIsSkipped) {
+    const std::string out = load(".\n/dev/zero\na.wav\n");
+    EXPECT_EQ(playlistCount, 1);
+    EXPECT_EQ(out, "Attempting to load music '.'\ncould not load music '.'\n"
+                   "Attempting to load music '/dev/zero'\ncould not load music '/dev/zero'\n" +
+                       loaded("a.wav"));
+}
+
 TEST_F(Playlist, NoFileNoTracks) {
     CaptureStdout();
     load_playlist();
