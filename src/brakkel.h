@@ -46,6 +46,12 @@ extern std::array<const TileProp*, TILE_COUNT> mapTileToProp;
 // Directions: 0 left, 1 up, 2 right, 3 down, -1 none
 // ---------------------------------------------------------------------------
 
+constexpr int DIR_NONE  = -1;
+constexpr int DIR_LEFT  = 0;
+constexpr int DIR_UP    = 1;
+constexpr int DIR_RIGHT = 2;
+constexpr int DIR_DOWN  = 3;
+
 constexpr std::array<int, 4> dir_x = {-1, 0, 1, 0};
 constexpr std::array<int, 4> dir_y = {0, -1, 0, 1};
 
@@ -145,6 +151,9 @@ void new_game();
 const TileProp* tile_to_prop(int index);
 int ch_to_tile(int code);
 const TileProp* tile_prop(int col, int row);
+// The value of the cell at (col, row): a tile index, or -1 for an empty cell
+// and for any position outside the map.
+int map_cell(int col, int row);
 
 // ---------------------------------------------------------------------------
 // Level files (engine/level.cpp)

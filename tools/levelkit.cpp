@@ -194,7 +194,6 @@ bool parse_script(const std::string& text, Script& script, std::vector<ScriptErr
 
 namespace {
 
-constexpr int DIR_NONE = -1;
 constexpr int DIR_NEVER = -2;  // the main loop's first passed direction: no direction at all
 
 constexpr const char* soundNames[] = {
@@ -452,8 +451,6 @@ std::string at_cell(const Layout& layout, int col, int row) {
 }
 
 std::string quoted(int ch) { return std::string("'") + static_cast<char>(ch) + "'"; }
-
-int map_cell(int col, int row) { return game.tiles[row * game.width + col]; }
 
 const TileProp* base_prop(int tile) { return mapTileToProp[tile]; }
 

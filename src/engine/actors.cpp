@@ -33,15 +33,7 @@ constexpr int TILE_BREAKABLE_GROUND = 222;
 constexpr int TILE_SHATTER_BLOCK = 224;
 constexpr int TILE_BOMB_BLOCK = 322;
 
-constexpr int DIR_LEFT = 0;
-constexpr int DIR_UP = 1;
-constexpr int DIR_RIGHT = 2;
-constexpr int DIR_DOWN = 3;
 
-int map_cell(int col, int row) {
-    if (col < 0 || row < 0 || col >= game.width || row >= game.height) return -1;
-    return game.tiles[static_cast<size_t>(row) * game.width + col];
-}
 
 bool is_shot(const Actor& a, int tile) { return a.prop->tile == tile; }
 

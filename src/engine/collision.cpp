@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int DIR_LEFT = 0;
-constexpr int DIR_UP = 1;
-constexpr int DIR_RIGHT = 2;
-constexpr int DIR_DOWN = 3;
 
 constexpr int CELL = 16;
 constexpr int SHEET_COLS = 16;   // tiles per tile-sheet row

@@ -23,16 +23,8 @@ constexpr int SPARK_PAIRS = 8;
 constexpr int SPARK_SPEED_X = 480;
 constexpr int SPARK_SPEED_Y_STEP = -250;
 
-constexpr int DIR_LEFT = 0;
-constexpr int DIR_RIGHT = 2;
-
 bool inside_map(int col, int row) {
     return col >= 0 && row >= 0 && col < game.width && row < game.height;
-}
-
-int map_cell(int col, int row) {
-    if (!inside_map(col, row)) return -1;
-    return game.tiles[static_cast<size_t>(row) * game.width + col];
 }
 
 void set_map_cell(int col, int row, int tile) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr int DIR_NONE = -1;
-constexpr int DIR_LEFT = 0;
-constexpr int DIR_UP = 1;
-constexpr int DIR_RIGHT = 2;
-constexpr int DIR_DOWN = 3;
 
 constexpr int SUB = 480;           // sub-units per pixel
 constexpr int MAX_RUN_SPEED = 900;

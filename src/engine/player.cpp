@@ -19,10 +19,6 @@ constexpr int TILE_TELEPORT      = 259;
 constexpr int TELEPORT_TIMER = 192;
 constexpr int TELEPORT_ZONE  = 48;  // the teleporter's 3 x 3 cells
 
-constexpr int DIR_LEFT  = 0;
-constexpr int DIR_UP    = 1;
-constexpr int DIR_RIGHT = 2;
-constexpr int DIR_DOWN  = 3;
 
 Actor& player() { return game.player; }
 

@@ -27,10 +27,6 @@ Actor& player() { return game.player; }
 
 void empty_cell(int col, int row) { game.tiles[row * game.width + col] = -1; }
 
-bool in_map(int col, int row) {
-    return col >= 0 && col < game.width && row >= 0 && row < game.height;
-}
-
 // ---------------------------------------------------------------------------
 // Steps 1 to 7: the player
 // ---------------------------------------------------------------------------
@@ -128,8 +124,7 @@ void touch_checkpoint(const Touch& t) {
     const bool anchoredHere = game.startCol == t.col - 1 && game.startRow >= t.row - 2 &&
                               game.startRow <= t.row + 2;
     if (!anchoredHere) play_sound(SND_CHECKPOINT);
-    const bool upperCellAbove =
-        in_map(t.col, t.row - 1) && game.tiles[(t.row - 1) * game.width + t.col] == CHECKPOINT_TOP;
+    const bool upperCellAbove = map_cell(t.col, t.row - 1) == CHECKPOINT_TOP;
     game.startRow = upperCellAbove ? t.row - 2 : t.row - 1;
     game.startCol = t.col - 1;
 }

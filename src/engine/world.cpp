@@ -135,3 +135,8 @@ const TileProp* tile_prop(int col, int row) {
     if (t < 0) return nullptr;
     return mapTileToProp[t];
 }
+
+int map_cell(int col, int row) {
+    if (col < 0 || col >= game.width || row < 0 || row >= game.height) return -1;
+    return game.tiles[row * game.width + col];
+}

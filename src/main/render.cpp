@@ -12,7 +12,6 @@ constexpr int WINDOW_ROWS = 18;  // that the scroll remainder uncovers
 constexpr int MIN_PARALLAX_DIVISOR = 3;
 constexpr int BLINK_PERIOD = 20;
 constexpr int BLINK_SHOWN = 10;
-constexpr int DIR_LEFT = 0;
 
 Uint32 sky_colour() { return SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B); }
 
