@@ -45,10 +45,12 @@ test-main: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The engine and front-end tests again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (signed overflow included).
+# UndefinedBehaviorSanitizer (signed overflow included). Leak detection is
+# off: the build lists each test program's tests by running it, and SDL keeps
+# allocations of its own until exit.
 test-sanitizers: deps data
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBRAKKEL_SANITIZE=ON
-	cmake --build $(ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend'
