@@ -80,6 +80,17 @@ void clear_playlist() {
     playlistCount = 0;
 }
 
+// As the game does at exit: the music goes before the mixer closes, and the
+// mixer before SDL. Left open, the mixer's audio thread went on mixing while
+// the libraries were torn down and now and then called through a null
+// pointer at exit.
+void close_audio() {
+    clear_playlist();
+    musicfx.reset();
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+
 }  // namespace
 
 // SDL_mixer 1.2's Mix_LoadMUS does not free the file stream it opened when
@@ -101,6 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz_write_file("b.mod", mod.data(), mod.size());
     musicfx.reset(Mix_LoadMUS("b.mod"));
     if (!musicfx) fuzz_fail("Mix_LoadMUS of the fallback", Mix_GetError());
+    std::atexit(close_audio);
     return 0;
 }
 
