@@ -276,7 +276,14 @@ def press_until(game, condition, what, timeout=40):
                 break
     if condition(shot):
         return shot
-    raise RuntimeError("%s did not come within %d seconds" % (what, timeout * game.slow))
+    raise MissedScreen("%s did not come within %d seconds" % (what, timeout * game.slow))
+
+
+class MissedScreen(RuntimeError):
+    """The screen looked for never showed. A release ends a wait just as a
+    press does, so when the game is slow to draw "Get Ready..." the release
+    of the press that ended the title can end it too before it is seen: a
+    run that missed it is tried again."""
 
 
 def play_session(game, run_seconds=1.0):

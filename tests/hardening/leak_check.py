@@ -52,8 +52,16 @@ def main():
     game = None
     status = None
     try:
-        game = gs.Game(display, command, workdir, slow=8.0)
-        _, _, _, status = gs.play_session(game, run_seconds=2.0)
+        for attempt in (1, 2):
+            game = gs.Game(display, command, workdir, slow=8.0)
+            try:
+                _, _, _, status = gs.play_session(game, run_seconds=2.0)
+                break
+            except gs.MissedScreen as missed:
+                print("attempt %d: %s" % (attempt, missed))
+                game.kill()
+                if attempt == 2:
+                    raise
     except RuntimeError as error:
         print("FAILED:", error)
     finally:

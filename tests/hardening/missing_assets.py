@@ -171,8 +171,16 @@ def run_case(display, game_path, data, case, shots):
     try:
         for path in removed:
             remove(workdir, path)
-        game = gs.Game(display, [game_path], workdir)
-        ready, start, moved, status = gs.play_session(game)
+        for attempt in (1, 2):
+            game = gs.Game(display, [game_path], workdir)
+            try:
+                ready, start, moved, status = gs.play_session(game)
+                break
+            except gs.MissedScreen as missed:
+                print("%s: attempt %d: %s" % (name, attempt, missed))
+                game.kill()
+                if attempt == 2:
+                    raise
         check(status == 0, "Escape ends the game with status 0 (got %s)" % status)
         out, err = game.output()
         check_output(check, workdir, out, err, extras)
