@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_AUDIO) != 0) fuzz_fail("SDL_Init", SDL_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) fuzz_fail("Mix_OpenAudio", Mix_GetError());
+    const FuzzRunDirectory inPrivate;
     const std::vector<uint8_t> wav = tiny_wav();
     const std::vector<uint8_t> mod = tiny_mod();
     fuzz_write_file("a.wav", wav.data(), wav.size());
@@ -117,6 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzRunDirectory inPrivate;
     fuzz_write_file("playlist.txt", data, size);
     clear_playlist();
     load_playlist();

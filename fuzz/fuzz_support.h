@@ -38,9 +38,9 @@ inline void fuzz_leave_private_directory() {
     if (!fuzz_directory().empty()) rmdir(fuzz_directory().c_str());
 }
 
-// The fuzzer reads its corpus and writes its findings after the target has
-// changed directory: relative paths among the arguments (corpus directories,
-// input files and the flags that name files) are made absolute first, and
+// A crash's findings are written while the target is in its own directory:
+// relative paths among the arguments (corpus directories, input files and
+// the flags that name files) are made absolute first, and
 // findings go to the directory the fuzzer was started in unless a prefix is
 // given.
 inline void fuzz_absolute_arguments(int* argc, char*** argv, const std::string& cwd) {
@@ -77,25 +77,47 @@ inline void fuzz_absolute_arguments(int* argc, char*** argv, const std::string& 
     *argv = pointers.data();
 }
 
-// A fresh directory under TMPDIR (or /tmp) becomes the current directory and
-// is removed at exit with what the target put there. Standard input comes
-// from /dev/null, so that a file name such as /dev/stdin cannot block a run.
+inline int& fuzz_home_directory() {
+    static int fd = -1;
+    return fd;
+}
+
+// A fresh directory under TMPDIR (or /tmp), removed at exit with what the
+// target put there; each run works in it (FuzzRunDirectory). Standard input
+// comes from /dev/null, so that a file name such as /dev/stdin cannot block
+// a run.
 inline void fuzz_enter_private_directory(int* argc, char*** argv, const char* prefix) {
     std::vector<char> cwd(4096);
     if (!getcwd(cwd.data(), cwd.size())) fuzz_fail("getcwd", "");
     fuzz_absolute_arguments(argc, argv, cwd.data());
+    fuzz_home_directory() = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fuzz_home_directory() < 0) fuzz_fail("open", ".");
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) fuzz_fail("mkdtemp", pattern.c_str());
     fuzz_directory() = name.data();
-    if (chdir(name.data()) != 0) fuzz_fail("chdir", name.data());
     if (!std::freopen("/dev/null", "r", stdin)) fuzz_fail("freopen", "/dev/null");
     // Both lists exist before the handler is registered, so they outlive it.
     fuzz_created_files().reserve(8);
     std::atexit(fuzz_leave_private_directory);
 }
+
+// The private directory is the current one while this lives. The fuzzer
+// itself runs in the directory it was started in: merging, -jobs and -fork
+// start the program again by a name that may be relative to it.
+class FuzzRunDirectory {
+public:
+    FuzzRunDirectory() {
+        if (chdir(fuzz_directory().c_str()) != 0) fuzz_fail("chdir", fuzz_directory().c_str());
+    }
+    ~FuzzRunDirectory() {
+        if (fchdir(fuzz_home_directory()) != 0) fuzz_fail("fchdir", "the starting directory");
+    }
+    FuzzRunDirectory(const FuzzRunDirectory&) = delete;
+    FuzzRunDirectory& operator=(const FuzzRunDirectory&) = delete;
+};
 
 // Writes a file in the private directory; it is removed at exit.
 inline void fuzz_write_file(const char* name, const uint8_t* data, size_t size) {

@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzRunDirectory inPrivate;
     fuzz_write_file("tips.txt", data, size);
     clear_tips();
     load_tips();
