@@ -57,7 +57,7 @@ test-sanitizers: deps data
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DBRAKKEL_FUZZ=ON -DBRAKKEL_TESTS=OFF
+		-DBRAKKEL_FUZZ=ON -DBRAKKEL_GAME=ON -DBRAKKEL_TESTS=OFF
 	cmake --build $(FUZZB) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # A short run of every fuzz target over its committed corpus.
