@@ -14,7 +14,7 @@ if(TARGET brakkel AND Python3_Interpreter_FOUND)
       COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/missing_assets.py
         --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data --case ${case})
     set_tests_properties("MissingAsset.${case}" PROPERTIES
-      LABELS matrix SKIP_RETURN_CODE 77 TIMEOUT 60)
+      LABELS matrix SKIP_RETURN_CODE 77 TIMEOUT 120)
   endforeach()
 
   # valgrind cannot run a program built with AddressSanitizer.

@@ -19,9 +19,9 @@ import os
 import shutil
 import sys
 
-import game_session as gs
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+import game_session as gs  # noqa: E402
 
 
 def main():

@@ -19,10 +19,10 @@ import os
 import shutil
 import sys
 
-import game_session as gs
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import game_session as gs  # noqa: E402
 
-SOUNDS = ["coin", "jump", "trampoline", "shoot", "spin", "start", "powerup", "checkpoint",
-          "end", "die", "bomb", "empty", "teleport", "locked", "key", "door"]
 FONTS = {"prompt": "BoomBox.ttf", "headline": "Anaconda Regular.ttf", "text": "Arial.ttf"}
 LEVEL_MISSING = ["Could not find needed file map/level001.txt", "Loading default level"]
 
@@ -48,7 +48,7 @@ def case_table():
               ("1.png", ["1.png"], [])]
     # Case names are the paths with no spaces, for test names.
     cases += [(name.replace(" ", "_"), [name], ["no-" + role]) for role, name in FONTS.items()]
-    cases += [("sounds/%s.wav" % s, ["sounds/%s.wav" % s], []) for s in SOUNDS]
+    cases += [("sounds/%s.wav" % s, ["sounds/%s.wav" % s], []) for s in gs.SOUNDS]
     cases += [("rush.it", ["rush.it"], []),
               ("playlist.txt", ["playlist.txt"], ["no-playlist"]),
               # No music at all: the levels are silent.
@@ -92,7 +92,7 @@ def tile_matches(shot, sheet, tile, x0, y0):
 
 
 def check_output(check, workdir, out, err, extras):
-    missing = ["Warning: missing sound file 'sounds/%s.wav'" % s for s in SOUNDS
+    missing = ["Warning: missing sound file 'sounds/%s.wav'" % s for s in gs.SOUNDS
                if not has(workdir, "sounds/%s.wav" % s)]
     warnings = [line for line in out if line.startswith("Warning:")]
     check(warnings == missing, "the warnings name exactly the missing sound files %s (got %s)"
@@ -157,7 +157,7 @@ def check_shots(check, workdir, data, ready, start, moved, extras):
     if "builtin" in extras:
         # The built-in level's ground starts at row 9 of its first columns:
         # tiles 220, 221 and then 236 below; the camera starts at (0, 0).
-        sheet = gs.decode_png_rows(os.path.join(data, "gfx.png"), 16 * 16)
+        sheet = gs.read_png(os.path.join(data, "gfx.png"))
         check(all(tile_matches(start, sheet, t, x, y)
                   for t, x, y in ((220, 0, 144), (221, 16, 144), (236, 0, 160))),
               "the built-in level shows its ground in the first columns")

@@ -2,22 +2,28 @@
 (xdotool): the X server, the game's window, screenshots of it (xwd), and a
 scripted session through the splash, the title and "Get Ready..." into play.
 
-Used by the missing-asset matrix and the leak check.
+Used by the end-to-end test, the missing-asset matrix and the leak check.
 """
 
 import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                os.pardir, os.pardir, "tools", "gfx"))
+import png  # noqa: E402  (the tile sheet's own reader and writer)
 
 CAPTION = "Brakkel SDL by Tolvenor"
 WIDTH, HEIGHT = 480, 272
 SKY = (136, 204, 255)
 PANEL = (0, 127, 127)
 TOOLS = ("Xvfb", "xdotool", "xwd")
+SOUNDS = ["coin", "jump", "trampoline", "shoot", "spin", "start", "powerup", "checkpoint",
+          "end", "die", "bomb", "empty", "teleport", "locked", "key", "door"]
 
 
 def missing_tools(extra=()):
@@ -28,16 +34,9 @@ def missing_tools(extra=()):
 # Pictures
 # ---------------------------------------------------------------------------
 
-def _shift(mask):
-    shift = 0
-    while mask and not mask & 1:
-        mask >>= 1
-        shift += 1
-    return shift
-
-
 class Shot:
-    """An RGB picture with the few measurements the checks need."""
+    """A picture as a flat list of pixel tuples, with the few measurements
+    the checks need."""
 
     def __init__(self, width, height, pixels):
         self.width, self.height, self.pixels = width, height, pixels
@@ -51,6 +50,9 @@ class Shot:
             for x in range(x0, min(x0 + w, self.width)):
                 yield self.pixels[row + x]
 
+    def crop(self, x0, y0, w, h):
+        return Shot(w, h, list(self.region(x0, y0, w, h)))
+
     def count(self, test, x0=0, y0=0, w=None, h=None):
         """Pixels in the rectangle that equal a colour or pass a test."""
         w = self.width if w is None else w
@@ -59,18 +61,27 @@ class Shot:
             return sum(1 for p in self.region(x0, y0, w, h) if test(p))
         return sum(1 for p in self.region(x0, y0, w, h) if p == test)
 
-    def save_png(self, path):
-        raw = b"".join(b"\0" + bytes(c for p in self.pixels[y * self.width:(y + 1) * self.width]
-                                     for c in p) for y in range(self.height))
+    def distinct(self):
+        return len(set(self.pixels))
 
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data +
-                    struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    def save_png(self, path):
+        rows = [self.pixels[y * self.width:(y + 1) * self.width] for y in range(self.height)]
         with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(raw)))
-            f.write(chunk(b"IEND", b""))
+            f.write(png.encode(self.width, self.height, rows, alpha=False))
+
+
+def read_png(path):
+    """A PNG file of ours as a Shot of (r, g, b, a) pixels."""
+    image = png.read(path)
+    return Shot(image.width, image.height, [p for row in image.rows for p in row])
+
+
+def _shift(mask):
+    shift = 0
+    while mask and not mask & 1:
+        mask >>= 1
+        shift += 1
+    return shift
 
 
 def decode_xwd(data):
@@ -99,51 +110,6 @@ def decode_xwd(data):
     return Shot(width, height, pixels)
 
 
-def decode_png_rows(path, rows):
-    """The first `rows` rows of an 8-bit RGB or RGBA PNG that is not
-    interlaced, as a Shot of (r, g, b, a) pixels."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise ValueError("unsupported PNG %s" % path)
-            channels = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    previous = bytearray(stride)
-    pixels = []
-    for y in range(min(rows, height)):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xff
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xff
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xff
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xff
-        previous = line
-        for x in range(width):
-            px = tuple(line[x * channels:(x + 1) * channels])
-            pixels.append(px if channels == 4 else px + (255,))
-    return Shot(width, min(rows, height), pixels)
-
-
 # ---------------------------------------------------------------------------
 # The X server and the game
 # ---------------------------------------------------------------------------
@@ -162,7 +128,6 @@ class Display:
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)
-        number = b""
         with os.fdopen(read_end, "rb") as ready:
             number = ready.readline().strip()
         if not number.isdigit():
@@ -194,11 +159,10 @@ class Game:
     standard output and error go to files there. `slow` stretches every wait
     (for a run under valgrind)."""
 
-    def __init__(self, display, command, workdir, slow=1.0, env=None):
+    def __init__(self, display, command, workdir, slow=1.0):
         self.display, self.workdir, self.slow = display, workdir, slow
         run_env = display.env()
         run_env["SDL_AUDIODRIVER"] = "dummy"  # no sound card here: mix into nothing
-        run_env.update(env or {})
         self.out_path = os.path.join(workdir, "stdout.txt")
         self.err_path = os.path.join(workdir, "stderr.txt")
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
@@ -223,10 +187,27 @@ class Game:
             time.sleep(0.1)
         raise RuntimeError("the game's window did not appear")
 
+    def size(self):
+        out = self.display.run("xdotool", "getwindowgeometry", "--shell", self.window).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
     def shot(self):
         data = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(),
                               capture_output=True, timeout=30).stdout
         return decode_xwd(data)
+
+    def shot_until(self, condition, timeout=8):
+        """The first screenshot that meets the condition, or the last one."""
+        deadline = time.time() + timeout * self.slow
+        while True:
+            shot = self.shot()
+            if condition(shot) or time.time() > deadline:
+                return shot
+            time.sleep(0.1)
+
+    def shot_after_change(self, before, timeout=8):
+        return self.shot_until(lambda shot: shot.pixels != before.pixels, timeout)
 
     def key(self, *args):
         self.display.run("xdotool", "windowfocus", "--sync", self.window)
@@ -251,57 +232,58 @@ class Game:
             self.process.wait()
 
 
+# ---------------------------------------------------------------------------
+# A session: splash, title, "Get Ready...", play
+# ---------------------------------------------------------------------------
+
 def is_getready(shot):
     """The interstitial screens: sky around the teal panel."""
     return (shot.at(2, 2) == SKY and shot.at(470, 262) == SKY and
             shot.at(30, 60) == PANEL and shot.at(450, 240) == PANEL)
 
 
-def press_until(game, condition, what, timeout=40):
-    """Presses Space until a screenshot meets the condition, looking after
-    each press for as long as the game may take to answer. A press that comes
-    before the game waits is dropped by it (the wait drains what was queued),
-    and a missing splash or title image shows nothing new, so the answer
-    decides, not a count of presses. Returns the shot that met it."""
+class MissedScreen(RuntimeError):
+    """The screen looked for never showed: a run that missed it is tried
+    again."""
+
+
+def press_until(game, condition, what, timeout=20):
+    """Sends the halves of Space presses, one event at a time, until a
+    screenshot meets the condition. Returns that shot and whether Space is
+    still held down.
+
+    A press and a release each end one of the screens' waits, and a wait
+    drains what was queued before it began. So an event goes out only once
+    the answer to the one before it is on screen, or after a patient look
+    (a missing splash or title image shows nothing new): an event that came
+    while the game was still getting to "Get Ready..." would end it before
+    it was seen."""
     shot = game.shot()
+    held = False
     give_up = time.time() + timeout * game.slow
     while not condition(shot) and time.time() < give_up and game.process.poll() is None:
-        game.key("key", "space")
-        deadline = time.time() + 0.8 * game.slow
+        held = not held
+        game.key("keydown" if held else "keyup", "space")
         before = shot.pixels
-        while time.time() < deadline:
-            time.sleep(0.1)
-            shot = game.shot()
-            if condition(shot) or shot.pixels != before:
-                break
+        shot = game.shot_until(lambda s: condition(s) or s.pixels != before, 2)
     if condition(shot):
-        return shot
+        return shot, held
+    if held:
+        game.key("keyup", "space")
     raise MissedScreen("%s did not come within %d seconds" % (what, timeout * game.slow))
-
-
-class MissedScreen(RuntimeError):
-    """The screen looked for never showed. A release ends a wait just as a
-    press does, so when the game is slow to draw "Get Ready..." the release
-    of the press that ended the title can end it too before it is seen: a
-    run that missed it is tried again."""
 
 
 def play_session(game, run_seconds=1.0):
     """Splash, title, "Get Ready...", play holding Right, Escape. Returns the
     shots of "Get Ready...", of the first frame of play and after the run,
     and the exit status."""
-    time.sleep(0.3 * game.slow)
-    ready = press_until(game, is_getready, '"Get Ready..."')
-    # The screen stays until a key: make sure no late press has ended it.
+    ready, held = press_until(game, is_getready, '"Get Ready..."')
+    # The screen stays until a key: make sure nothing else has ended it.
     time.sleep(0.3 * game.slow)
     if not is_getready(game.shot()):
         raise RuntimeError('"Get Ready..." went away without a key')
-    game.key("key", "Return")
-    deadline = time.time() + 5 * game.slow
-    start = game.shot()
-    while is_getready(start) and time.time() < deadline:
-        time.sleep(0.1)
-        start = game.shot()
+    game.key("keyup" if held else "key", "space")
+    game.shot_until(lambda s: not is_getready(s), 5)
     time.sleep(0.2 * game.slow)
     start = game.shot()
     game.key("keydown", "Right")
@@ -315,5 +297,6 @@ def play_session(game, run_seconds=1.0):
 
 def copy_data(data, prefix):
     workdir = tempfile.mkdtemp(prefix=prefix)
-    shutil.copytree(data, workdir, dirs_exist_ok=True)
+    if data and os.path.isdir(data):
+        shutil.copytree(data, workdir, dirs_exist_ok=True)
     return workdir
