@@ -31,7 +31,8 @@ endforeach()
 add_custom_command(OUTPUT ${icon_files}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/icon/make_icons.py
           ${BRAKKEL_DATA_SOURCE}/gfx.png ${BRAKKEL_ICON_DIR}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/icon/make_icons.py ${BRAKKEL_DATA_SOURCE}/gfx.png
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/icon/make_icons.py ${PROJECT_SOURCE_DIR}/tools/gfx/png.py
+          ${BRAKKEL_DATA_SOURCE}/gfx.png
   COMMENT "Drawing the desktop icons from the hero"
   VERBATIM)
 add_custom_target(icons DEPENDS ${icon_files})
