@@ -117,14 +117,19 @@ def decode_xwd(data):
 class Display:
     """An Xvfb server of its own: Xvfb picks a free display number itself and
     tells it once it is ready, so that tests running side by side never
-    share a server."""
+    share a server.
+
+    The server must not reset when its last client leaves: every xdotool
+    and xwd run is a client of its own, and a game that connects while the
+    server resets after one of them can be left with no window at all (seen
+    with the game slowed down by valgrind)."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)
