@@ -80,11 +80,6 @@ void load_fonts() {
     for (const FontFile& f : fontFiles) f.font->reset(TTF_OpenFont(f.path, f.points));
 }
 
-// Its events then reach the queue; the handle itself is not needed.
-void open_joystick() {
-    if (SDL_NumJoysticks() > 0) SDL_JoystickOpen(0);
-}
-
 void load_sounds() {
     for (int id = 0; id < SFX_COUNT; id++) {
         sfx[id].reset(Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1));
@@ -97,7 +92,7 @@ void load_sounds() {
 void load_assets() {
     load_images();
     load_fonts();
-    open_joystick();
+    open_gamepads();
     Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES);
     load_sounds();
     musicfx.reset(load_music("rush.it"));

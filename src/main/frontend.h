@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brakkel.h"
 
@@ -132,12 +133,111 @@ struct LoopState {
     Uint32 tickClock = 0;    // SDL_GetTicks after the last ticks or screen
     Uint32 lastFlip = 0;     // SDL_GetTicks when the last frame was presented
     bool quit = false;
+    bool pause = false;      // the player asked for a pause, or the window lost focus
 };
 
-// Maps one input event through the key and joystick-button tables.
-void handle_event(const SDL_Event& event, LoopState& state);
 // One pass of the main loop; true when the program is to end after it.
 bool run_frame(LoopState& state);
+
+// ---------------------------------------------------------------------------
+// Input: keys, pad buttons, hats and sticks (input.cpp, gamepad.cpp)
+// ---------------------------------------------------------------------------
+
+enum class Command {
+    none, quit, jump, release_jump, bomb, special, attack, restart, skip, hold, let_go,
+    pause,       // pauses play; while paused, resumes it
+    fullscreen,  // toggles between the window and the full screen
+};
+
+// What a key or button does when pressed and released in play, and when
+// pressed while the game is paused.
+struct Binding {
+    int code;  // key code or button number
+    Command press;
+    Command release;
+    int dir;   // the direction of hold and let_go
+    Command pausedPress;
+};
+
+struct Action {
+    Command command;
+    int dir;
+};
+
+constexpr Action NO_ACTION = {Command::none, -1};
+
+// While paused a press does its pausedPress; releases end holds as in play.
+Action binding_action(const Binding* binding, bool pressed, bool paused);
+
+// The handheld's buttons as its port of SDL numbers them: the table for a
+// pad whose layout SDL does not know.
+extern const std::array<Binding, 10> handheldButtons;
+
+// What an input event asks for, in play or while paused.
+Action event_action(const SDL_Event& event, bool paused);
+void run_action(const Action& action, LoopState& state);
+// Maps one input event through the key and pad tables.
+void handle_event(const SDL_Event& event, LoopState& state);
+
+// A pad's controls in the common layout (south, east, west and north
+// buttons, Back, Start, d-pad, left stick), as raw button and axis numbers.
+struct PadLayout {
+    std::vector<Binding> buttons;
+    int stickX = -1;  // axis numbers, -1 none
+    int stickY = -1;
+};
+
+// What SDL 1.2 cannot tell (sdl2_bridge.cpp): false when unknown.
+bool known_pad_layout(int index, PadLayout& layout);
+bool usable_desktop_area(int& w, int& h);
+
+// Opens every connected pad and learns the layout of those SDL knows.
+void open_gamepads();
+// A pad's button or hat event.
+Action gamepad_action(const SDL_Event& event, bool paused);
+// The sticks are read once a frame rather than from their flood of events;
+// a stick that leaves or enters its dead zone holds or lets go of a
+// direction.
+void poll_gamepad_sticks(LoopState& state);
+
+// ---------------------------------------------------------------------------
+// The window (window.cpp) and the pause (pause.cpp)
+// ---------------------------------------------------------------------------
+
+struct WindowOptions {
+    int scale = 0;  // the window's magnification; 0: the largest that fits the desktop
+    bool fullscreen = false;
+};
+
+// The largest whole magnification of the screen that fits the area, at
+// least 1.
+int fitting_scale(int areaW, int areaH);
+// Before SDL starts: sharp pixels when SDL magnifies.
+void prepare_window();
+// After SDL has started: the video mode, magnified, or the full screen.
+SDL_Surface* open_window(const WindowOptions& options);
+void toggle_fullscreen();
+bool is_fullscreen();
+
+// F11 and Alt+Enter while a screen waits for a button: they toggle the full
+// screen and are no button. An Alt press waits for the next key to tell
+// whether it starts Alt+Enter.
+struct WindowKeys {
+    bool altDown = false;
+    bool toggled = false;  // by Alt+Enter: the releases of both keys are the window's too
+};
+bool take_window_key(const SDL_Event& event, WindowKeys& keys);
+
+// The command line (options.cpp). A bad option or value prints the usage on
+// standard error and ends the program with EXIT_USAGE; 1 and 2 are SDL's.
+constexpr int EXIT_USAGE = 64;
+struct Options {
+    WindowOptions window;
+};
+Options parse_options(int argc, char** argv);
+
+// Play stands still until the player resumes or quits (state.quit).
+void run_pause(LoopState& state);
 
 // ---------------------------------------------------------------------------
 // Map and sprite drawing (render.cpp)

@@ -1,0 +1,114 @@
+// What SDL 1.2 cannot tell: the desktop's usable area and the layouts of
+// known pads. On a desktop the SDL 1.2 library is sdl12-compat, which runs on
+// SDL 2; these are asked of that SDL 2, found among the loaded libraries.
+// Without it both answers are "unknown" and the callers fall back.
+#include <dlfcn.h>
+
+#include "frontend.h"
+
+namespace {
+
+// SDL 2's records and codes, as its stable ABI has them.
+struct Sdl2Rect {
+    int x, y, w, h;
+};
+
+enum BindType { BIND_NONE, BIND_BUTTON, BIND_AXIS, BIND_HAT };
+
+struct Sdl2Bind {
+    int bindType;
+    union {
+        int button;
+        int axis;
+        struct {
+            int hat;
+            int hatMask;
+        } hat;
+    } value;
+};
+
+enum ControllerButton {
+    BUTTON_SOUTH = 0,  // A
+    BUTTON_EAST = 1,   // B
+    BUTTON_WEST = 2,   // X
+    BUTTON_NORTH = 3,  // Y
+    BUTTON_BACK = 4,
+    BUTTON_START = 6,
+    BUTTON_DPAD_UP = 11,
+    BUTTON_DPAD_DOWN = 12,
+    BUTTON_DPAD_LEFT = 13,
+    BUTTON_DPAD_RIGHT = 14,
+};
+
+constexpr int AXIS_LEFT_X = 0;
+constexpr int AXIS_LEFT_Y = 1;
+
+// Only once sdl12-compat has loaded it: this never loads a library itself.
+template <typename F>
+F sdl2_function(const char* name) {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return nullptr;
+    F f = reinterpret_cast<F>(dlsym(library, name));
+    dlclose(library);  // sdl12-compat keeps its own reference
+    return f;
+}
+
+struct PadControl {
+    int controllerButton;
+    Binding binding;  // its code is filled from the pad's mapping
+};
+
+using C = Command;
+
+constexpr std::array<PadControl, 10> commonLayout = {{
+    {BUTTON_SOUTH, {0, C::jump, C::release_jump, -1, C::pause}},
+    {BUTTON_WEST, {0, C::special, C::none, -1, C::none}},
+    {BUTTON_EAST, {0, C::bomb, C::none, -1, C::none}},
+    {BUTTON_NORTH, {0, C::attack, C::none, -1, C::none}},
+    {BUTTON_BACK, {0, C::restart, C::none, -1, C::quit}},
+    {BUTTON_START, {0, C::pause, C::none, -1, C::pause}},
+    {BUTTON_DPAD_LEFT, {0, C::hold, C::let_go, 0, C::hold}},
+    {BUTTON_DPAD_UP, {0, C::hold, C::let_go, 1, C::hold}},
+    {BUTTON_DPAD_RIGHT, {0, C::hold, C::let_go, 2, C::hold}},
+    {BUTTON_DPAD_DOWN, {0, C::hold, C::let_go, 3, C::hold}},
+}};
+
+}  // namespace
+
+bool usable_desktop_area(int& w, int& h) {
+    const auto usableBounds = sdl2_function<int (*)(int, Sdl2Rect*)>("SDL_GetDisplayUsableBounds");
+    Sdl2Rect area{};
+    if (!usableBounds || usableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return false;
+    w = area.w;
+    h = area.h;
+    return true;
+}
+
+// A d-pad that the mapping gives as a hat needs no binding: every hat moves
+// the hero.
+bool known_pad_layout(int index, PadLayout& layout) {
+    const auto isController = sdl2_function<int (*)(int)>("SDL_IsGameController");
+    const auto open = sdl2_function<void* (*)(int)>("SDL_GameControllerOpen");
+    const auto close = sdl2_function<void (*)(void*)>("SDL_GameControllerClose");
+    const auto buttonBind = sdl2_function<Sdl2Bind (*)(void*, int)>("SDL_GameControllerGetBindForButton");
+    const auto axisBind = sdl2_function<Sdl2Bind (*)(void*, int)>("SDL_GameControllerGetBindForAxis");
+    if (!isController || !open || !close || !buttonBind || !axisBind || !isController(index)) return false;
+    void* controller = open(index);
+    if (!controller) return false;
+    layout = PadLayout{};
+    for (const PadControl& control : commonLayout) {
+        const Sdl2Bind bind = buttonBind(controller, control.controllerButton);
+        if (bind.bindType != BIND_BUTTON) continue;
+        Binding b = control.binding;
+        b.code = bind.value.button;
+        layout.buttons.push_back(b);
+    }
+    const Sdl2Bind x = axisBind(controller, AXIS_LEFT_X);
+    const Sdl2Bind y = axisBind(controller, AXIS_LEFT_Y);
+    if (x.bindType == BIND_AXIS && y.bindType == BIND_AXIS) {
+        layout.stickX = x.value.axis;
+        layout.stickY = y.value.axis;
+    }
+    close(controller);
+    return true;
+}

@@ -1,0 +1,96 @@
+// The window: the 480 x 272 screen magnified by a whole factor with sharp
+// pixels, or the full screen. SDL 1.2 here is sdl12-compat, which does the
+// magnifying itself: the game's code keeps drawing on a 480 x 272 surface.
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend.h"
+
+namespace {
+
+constexpr int SCREEN_BPP = 32;
+constexpr const char* SCALING_SETTING = "SDL12COMPAT_WINDOW_SCALING";
+constexpr const char* SCALE_METHOD_SETTING = "SDL12COMPAT_SCALE_METHOD";
+
+bool fullscreen = false;
+
+// The desktop minus its panels where SDL can tell, else the whole desktop.
+bool desktop_area(int& w, int& h) {
+    if (usable_desktop_area(w, h)) return true;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info || info->current_w <= 0 || info->current_h <= 0) return false;
+    w = info->current_w;
+    h = info->current_h;
+    return true;
+}
+
+// sdl12-compat reads its scaling when the video mode is set. A player's own
+// setting wins over the game's choice.
+void set_window_scaling(int scale) {
+    if (std::getenv(SCALING_SETTING)) return;
+    if (scale <= 0) {
+        int w = 0;
+        int h = 0;
+        scale = desktop_area(w, h) ? fitting_scale(w, h) : 1;
+    }
+    char value[16];
+    std::snprintf(value, sizeof value, "%d", scale);
+    setenv(SCALING_SETTING, value, 1);
+}
+
+}  // namespace
+
+int fitting_scale(int areaW, int areaH) {
+    int scale = 1;
+    while (SCREEN_W * (scale + 1) <= areaW && SCREEN_H * (scale + 1) <= areaH) scale++;
+    return scale;
+}
+
+// sdl12-compat reads the scale method when SDL starts.
+void prepare_window() { setenv(SCALE_METHOD_SETTING, "nearest", 0); }
+
+SDL_Surface* open_window(const WindowOptions& options) {
+    set_window_scaling(options.scale);
+    SDL_Surface* surface = SDL_SetVideoMode(SCREEN_W, SCREEN_H, SCREEN_BPP, SDL_DOUBLEBUF);
+    // Opened as a window first, so that leaving the full screen later gives
+    // the magnified window back rather than an unmagnified one.
+    if (surface && options.fullscreen) {
+        screen = surface;
+        toggle_fullscreen();
+        surface = screen;
+    }
+    return surface;
+}
+
+void toggle_fullscreen() {
+    if (!screen || !SDL_WM_ToggleFullScreen(screen)) return;
+    fullscreen = !fullscreen;
+    screen = SDL_GetVideoSurface();
+}
+
+bool is_fullscreen() { return fullscreen; }
+
+bool take_window_key(const SDL_Event& e, WindowKeys& keys) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const bool down = e.type == SDL_KEYDOWN;
+    const SDLKey key = e.key.keysym.sym;
+    const bool alt = key == SDLK_LALT || key == SDLK_RALT;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (key == SDLK_F11 || (enter && down && keys.altDown) || (enter && !down && keys.toggled)) {
+        if (down) {
+            toggle_fullscreen();
+            if (screen) SDL_Flip(screen);
+            keys.toggled = keys.altDown;
+        }
+        return true;
+    }
+    if (alt && down) {
+        keys.altDown = true;  // it may start Alt+Enter: the next key tells
+        return true;
+    }
+    if (alt && keys.toggled) {
+        keys = WindowKeys{};
+        return true;
+    }
+    return false;
+}
