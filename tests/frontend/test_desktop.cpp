@@ -1,0 +1,300 @@
+// The desktop's additions: the window's magnification, the command line, the
+// pause, the window keys while a screen waits, and pad hats.
+#include "frontend_test_support.h"
+
+namespace {
+
+SDL_Event down(SDLKey k, SDLMod mod = KMOD_NONE) {
+    SDL_Event e = key_event(SDL_KEYDOWN, k);
+    e.key.keysym.mod = mod;
+    return e;
+}
+SDL_Event up(SDLKey k) { return key_event(SDL_KEYUP, k); }
+
+SDL_Event focus_event(bool gain, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = what;
+    return e;
+}
+
+SDL_Event hat_event(Uint8 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.value = value;
+    return e;
+}
+
+bool queue_empty() {
+    SDL_Event e;
+    return SDL_PollEvent(&e) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The window's magnification
+// ---------------------------------------------------------------------------
+
+TEST(WindowScale, LargestWholeFactorThatFits) {
+    struct Case {
+        int w, h, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 3}, {1366, 768, 2}, {2560, 1440, 5}, {3840, 2160, 7}, {1920, 1040, 3},
+        {960, 544, 2},   {959, 544, 1},  {960, 543, 1},   {640, 480, 1},   {320, 200, 1},
+        {0, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitting_scale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+// ---------------------------------------------------------------------------
+// The command line
+// ---------------------------------------------------------------------------
+
+Options parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "brakkel");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parse_options(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(CommandLine, GoodOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int scale;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {{}, 0, false},
+        {{"--scale", "1"}, 1, false},
+        {{"--scale=4"}, 4, false},
+        {{"--fullscreen"}, 0, true},
+        {{"--fullscreen", "--scale", "2"}, 2, true},
+        {{"--full"}, 0, true},  // a unique abbreviation, as GNU programs take them
+    };
+    for (const Case& c : cases) {
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.window.scale, c.scale) << c.args.size();
+        EXPECT_EQ(o.window.fullscreen, c.fullscreen) << c.args.size();
+    }
+}
+
+TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--scale", "2x"}, {"--scale", "17"},
+        {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"level.txt"}, {"-s"},
+    };
+    for (const auto& args : cases)
+        EXPECT_EXIT(parse(args), ::testing::ExitedWithCode(EXIT_USAGE), "Usage: brakkel") << args[0];
+}
+
+TEST(CommandLineDeathTest, HelpGoesToStandardOutput) {
+    EXPECT_EXIT(
+        {
+            std::fclose(stderr);
+            parse({"--help"});
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the window's events, in play and while paused
+// ---------------------------------------------------------------------------
+
+TEST(PauseInput, WhatEventsAskFor) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        Command inPlay;
+        Command whilePaused;
+    };
+    const Case cases[] = {
+        {"P", down(SDLK_p), Command::pause, Command::pause},
+        {"Pause", down(SDLK_PAUSE), Command::pause, Command::pause},
+        {"P released", up(SDLK_p), Command::none, Command::none},
+        {"Space", down(SDLK_SPACE), Command::jump, Command::pause},
+        {"Space released", up(SDLK_SPACE), Command::release_jump, Command::release_jump},
+        {"Escape", down(SDLK_ESCAPE), Command::quit, Command::quit},
+        {"Left Shift", down(SDLK_LSHIFT), Command::bomb, Command::none},
+        {"Left Ctrl", down(SDLK_LCTRL), Command::special, Command::none},
+        {"Right Shift", down(SDLK_RSHIFT), Command::restart, Command::none},
+        {"Right arrow", down(SDLK_RIGHT), Command::hold, Command::hold},
+        {"Right arrow released", up(SDLK_RIGHT), Command::let_go, Command::let_go},
+        {"F11", down(SDLK_F11), Command::fullscreen, Command::fullscreen},
+        {"Alt+Enter", down(SDLK_RETURN, KMOD_LALT), Command::fullscreen, Command::fullscreen},
+        {"Enter alone", down(SDLK_RETURN), Command::none, Command::none},
+        {"focus lost", focus_event(false, SDL_APPINPUTFOCUS), Command::pause, Command::none},
+        {"minimised", focus_event(false, SDL_APPACTIVE), Command::pause, Command::none},
+        {"focus back", focus_event(true, SDL_APPINPUTFOCUS), Command::none, Command::none},
+        {"mouse left", focus_event(false, SDL_APPMOUSEFOCUS), Command::none, Command::none},
+        {"quit", quit_event(), Command::quit, Command::quit},
+        {"Cross", button_event(SDL_JOYBUTTONDOWN, 2), Command::jump, Command::pause},
+        {"Start", button_event(SDL_JOYBUTTONDOWN, 11), Command::quit, Command::quit},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(event_action(c.event, false).command, c.inPlay) << c.what;
+        EXPECT_EQ(event_action(c.event, true).command, c.whilePaused) << c.what << " while paused";
+    }
+}
+
+class Pads : public FrontendTest {
+protected:
+    LoopState state;
+};
+
+// A hat holds the direction it points to (sideways first) and lets go of it
+// when centred, like the arrow keys; on a pad that was never opened too.
+TEST_F(Pads, HatMovesLikeTheArrowKeys) {
+    struct Step {
+        Uint8 hat;
+        int held;
+    };
+    const Step steps[] = {
+        {SDL_HAT_LEFT, 0},     {SDL_HAT_LEFTUP, 0}, {SDL_HAT_UP, 1},       {SDL_HAT_RIGHTDOWN, 2},
+        {SDL_HAT_CENTERED, -1}, {SDL_HAT_DOWN, 3},   {SDL_HAT_CENTERED, -1},
+    };
+    for (const Step& s : steps) {
+        handle_event(hat_event(s.hat), state);
+        EXPECT_EQ(state.heldDir, s.held) << int(s.hat);
+    }
+}
+
+// The hat and a key share the held direction: centring the hat does not let
+// go of a key pressed since.
+TEST_F(Pads, HatAndKeysShareTheHeldDirection) {
+    handle_event(hat_event(SDL_HAT_LEFT), state);
+    handle_event(down(SDLK_RIGHT), state);
+    handle_event(hat_event(SDL_HAT_CENTERED), state);
+    EXPECT_EQ(state.heldDir, 2);
+}
+
+// ---------------------------------------------------------------------------
+// The window's keys while a screen waits
+// ---------------------------------------------------------------------------
+
+class WindowKeysWait : public FrontendTest {};
+
+// F11 and Alt+Enter, pressed and released, are no button: the key after
+// them ends the wait, and the queue is empty afterwards.
+TEST_F(WindowKeysWait, FullScreenKeysDoNotEndTheWait) {
+    const std::vector<std::vector<SDL_Event>> sequences = {
+        {down(SDLK_F11), up(SDLK_F11), down(SDLK_SPACE)},
+        {down(SDLK_LALT), down(SDLK_RETURN, KMOD_LALT), up(SDLK_RETURN), up(SDLK_LALT), down(SDLK_SPACE)},
+        {down(SDLK_RALT), down(SDLK_KP_ENTER, KMOD_RALT), up(SDLK_KP_ENTER), up(SDLK_RALT), down(SDLK_SPACE)},
+    };
+    for (const auto& events : sequences) {
+        int result = -1;
+        {
+            LaterEvent later(events, EVENT_DELAY_MS);
+            result = wait_button();
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(queue_empty()) << "a window key ended the wait";
+    }
+}
+
+// Alt alone is a button, told apart from Alt+Enter by the key after it: its
+// release, or any other key, ends the wait.
+TEST_F(WindowKeysWait, AltAloneEndsTheWaitAtTheNextKey) {
+    for (const SDL_Event& next : {up(SDLK_LALT), down(SDLK_SPACE)}) {
+        {
+            LaterEvent later({down(SDLK_LALT), next, down(SDLK_x)}, EVENT_DELAY_MS);
+            EXPECT_EQ(wait_button(), 0);
+        }
+        SDL_Event left;
+        ASSERT_EQ(SDL_PollEvent(&left), 1) << "the wait went on past the key after Alt";
+        EXPECT_EQ(left.key.keysym.sym, SDLK_x);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The pause in the main loop
+// ---------------------------------------------------------------------------
+
+// 30 x 17 cells: the player stands on five rows of ground.
+std::string ground_level() {
+    std::string text;
+    for (int row = 0; row < 9; row++) text += std::string(30, ' ') + "\n";
+    for (int row = 0; row < 3; row++) text += " !!!" + std::string(26, ' ') + "\n";
+    for (int row = 0; row < 5; row++) text += std::string(30, '#') + "\n";
+    return text;
+}
+
+class Pause : public FrontendTest {
+protected:
+    LoopState state;
+    void SetUp() override {
+        FrontendTest::SetUp();
+        load_level_text(ground_level());
+        state.tickClock = SDL_GetTicks();
+        run_frame(state);  // a picture to pause over
+    }
+    void push(const SDL_Event& event) {
+        SDL_Event e = event;
+        SDL_PushEvent(&e);
+    }
+};
+
+// Paused in the air for a while, the hero has not fallen when play goes on,
+// the picture is the last frame dimmed, and the frame after the pause runs
+// as if no time had passed.
+TEST_F(Pause, NothingAdvancesWhilePaused) {
+    for (const SDL_Event& pause : {down(SDLK_p), focus_event(false, SDL_APPINPUTFOCUS)}) {
+        game.player.y -= 40;
+        const int y = game.player.y;
+        const int invuln = game.player.invuln = 150;
+        fill_screen(200, 200, 200);
+        push(pause);
+        {
+            LaterEvent resume(down(SDLK_SPACE), 300);
+            EXPECT_FALSE(run_frame(state));
+        }
+        EXPECT_FALSE(state.pause);
+        EXPECT_LT(game.player.y, y + 10) << "300 ms of falling were simulated";
+        EXPECT_EQ(game.player.invuln, invuln - 1) << "the pause drew no frame of its own";
+        EXPECT_NE(game.player.vy, -1000) << "the Space that resumed did not jump";
+        game.player.y = y + 40;
+    }
+}
+
+TEST_F(Pause, PictureIsDimmed) {
+    fill_screen(200, 200, 200);
+    push(down(SDLK_p));
+    Uint32 paused = 0;
+    {
+        // The pause's picture is read from the waiting side, before the
+        // resume.
+        LaterEvent resume(down(SDLK_p), 300);
+        std::thread look([&] {
+            SDL_Delay(200);
+            paused = pixel_at(5, 260);
+        });
+        run_frame(state);
+        look.join();
+    }
+    EXPECT_EQ(paused, rgb(100, 100, 100));
+}
+
+TEST_F(Pause, EscapeWhilePausedQuits) {
+    push(down(SDLK_PAUSE));
+    LaterEvent quit({down(SDLK_LSHIFT), down(SDLK_ESCAPE)}, EVENT_DELAY_MS);
+    EXPECT_TRUE(run_frame(state));
+    EXPECT_EQ(game.npcCount, 0) << "Left Shift threw no bomb while paused";
+}
+
+// A direction let go of while paused is let go of in play too.
+TEST_F(Pause, ReleasesWhilePausedCount) {
+    push(down(SDLK_RIGHT));
+    run_frame(state);
+    ASSERT_EQ(state.heldDir, 2);
+    push(down(SDLK_p));
+    {
+        LaterEvent later({up(SDLK_RIGHT), down(SDLK_p)}, EVENT_DELAY_MS);
+        run_frame(state);
+    }
+    EXPECT_EQ(state.heldDir, -1);
+    EXPECT_EQ(game.inputDir, -1);
+}
+
+}  // namespace
