@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Tile property table
@@ -165,6 +166,9 @@ constexpr long long MAX_MAP_CELLS = 1LL << 25;
 
 extern const char defaultlevel[];
 
+// A level file that every level number loads instead of its own, for
+// trying one level; empty for the level files of the data.
+extern std::string levelFile;
 void new_level(int n);
 void load_level(const char* path);
 // The loader's work on bytes already in memory (level tools, fuzzing):

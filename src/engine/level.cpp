@@ -202,10 +202,12 @@ bool build_map(const unsigned char* data, size_t size, const char* name) {
 
 }  // namespace
 
+std::string levelFile;
+
 void new_level(int n) {
     char path[32];
     std::snprintf(path, sizeof path, "map/level%03d.txt", n);
-    load_level(path);
+    load_level(levelFile.empty() ? path : levelFile.c_str());
     game.level = n;
     play_sound(SND_MUSIC);
     play_sound(SND_START);

@@ -233,8 +233,24 @@ bool take_window_key(const SDL_Event& event, WindowKeys& keys);
 constexpr int EXIT_USAGE = 64;
 struct Options {
     WindowOptions window;
+    std::string dataDir;    // --data; "" to search
+    int level = 1;          // the level a new game starts at
+    std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
 };
 Options parse_options(int argc, char** argv);
+
+// Finding the data (data_dir.cpp): the working directory when it holds the
+// game's data (gfx.png or the map folder), else --data, BRAKKEL_DATA_DIR,
+// the data beside the installed program, and where this build installs it.
+struct DataPlace {
+    std::string dir;
+    const char* what;
+};
+bool holds_game_data(const std::string& dir);
+std::vector<DataPlace> data_places();  // the searched places, in order
+// Makes the first that holds the data the working directory. With none,
+// says on standard error where it looked and stays where it is.
+bool enter_data_dir(const std::string& optionDir);
 
 // Play stands still until the player resumes or quits (state.quit).
 void run_pause(LoopState& state);

@@ -1,6 +1,7 @@
 // The command line, in the GNU style. Started with no option the game plays
 // as it always has.
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,21 +13,34 @@ namespace {
 
 constexpr int MAX_SCALE = 16;
 
+constexpr int MAX_LEVEL = 999;
+
 constexpr const char* USAGE =
     "Usage: brakkel [OPTION]...\n"
     "A side-scrolling platform game.\n"
     "\n"
-    "  --scale N      magnify the window N times (1 to 16; default: the largest\n"
-    "                 that fits the desktop)\n"
-    "  --fullscreen   start in the full screen (F11 or Alt+Enter toggles it)\n"
-    "  --help         show this help and exit\n";
+    "  --data DIR         read the game's data from DIR\n"
+    "  --level N          start a new game at level N (1 to 999)\n"
+    "  --level-file FILE  play the level in FILE\n"
+    "  --scale N          magnify the window N times (1 to 16; default: the\n"
+    "                     largest that fits the desktop)\n"
+    "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Without --data the data is looked for in the working directory, then in\n"
+    "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
-enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP };
+enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE };
 
 constexpr option longOptions[] = {
+    {"data", required_argument, nullptr, OPT_DATA},
+    {"level", required_argument, nullptr, OPT_LEVEL},
+    {"level-file", required_argument, nullptr, OPT_LEVEL_FILE},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
     {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -44,6 +58,20 @@ int parse_number(const char* text, int low, int high, const char* what) {
     return static_cast<int>(value);
 }
 
+// Named from where the player stands, read after the game has moved to its
+// data: made absolute now.
+std::string level_file(const char* path) {
+    char* full = realpath(path, nullptr);
+    struct stat st;
+    if (!full || stat(full, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::free(full);
+        usage_error("no such level file", path);
+    }
+    std::string result(full);
+    std::free(full);
+    return result;
+}
+
 }  // namespace
 
 Options parse_options(int argc, char** argv) {
@@ -54,8 +82,14 @@ Options parse_options(int argc, char** argv) {
         switch (code) {
         case OPT_SCALE: options.window.scale = parse_number(optarg, 1, MAX_SCALE, "invalid scale"); break;
         case OPT_FULLSCREEN: options.window.fullscreen = true; break;
+        case OPT_DATA: options.dataDir = optarg; break;
+        case OPT_LEVEL: options.level = parse_number(optarg, 1, MAX_LEVEL, "invalid level"); break;
+        case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;
         case OPT_HELP:
             std::fputs(USAGE, stdout);
+            std::exit(0);
+        case OPT_VERSION:
+            std::puts("brakkel " BRAKKEL_VERSION);
             std::exit(0);
         default: usage_error(nullptr, nullptr);  // getopt has said what was wrong
         }

@@ -98,6 +98,8 @@ bool run_frame(LoopState& state) {
 
 int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    enter_data_dir(options.dataDir);
+    levelFile = options.levelFile;
     prepare_window();
     if (SDL_Init(INIT_FLAGS) < 0) std::exit(EXIT_NO_SDL);
     std::atexit(release_assets);
@@ -117,7 +119,7 @@ int SDL_main(int argc, char** argv) {
     const int quitAtTitle = wait_button();
 
     new_game();
-    new_level(1);
+    new_level(options.level);
 
     LoopState state;
     state.tickClock = SDL_GetTicks();
