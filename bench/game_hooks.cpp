@@ -11,9 +11,17 @@
 //   C process ns              CPU time of the whole process, at the title
 //   M name value              a memory figure, in kB (title:name at the title)
 //   R name kB                 resident memory of one kind of mapping
+//   W title                   the game waits at the title for the harness
+//   F start end screen        a flip in play: wall clock (ns) at the start
+//                             and end of the call; screen is 1 when a wait
+//                             for a button came after it (a screen between
+//                             levels, not a frame of motion)
 //
-// BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image) or
-// "play SECONDS" (play that long, then quit as a player does).
+// BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image),
+// "play SECONDS" (play that long, then quit as a player does) or "pace
+// SECONDS". Pace plays as play does, but records every flip instead of the
+// memory, and first holds the title until the harness writes a byte to the
+// file descriptor in BRAKKEL_BENCH_GO_FD: it looks at the window meanwhile.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -30,6 +38,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +163,7 @@ void report_memory() {
 
 int waits = 0;
 bool playing = false;
+bool pacing = false;
 long long playStart = 0;
 long long playEnd = 0;
 bool memoryReported = false;
@@ -164,9 +174,39 @@ int repress = 0;  // after a screen: release and press right again
 
 constexpr long long MS = 1'000'000;
 
-bool play_mode(double& seconds) {
+bool play_mode(double& seconds, bool& pace) {
     const char* m = std::getenv("BRAKKEL_BENCH_MODE");
-    return m && std::sscanf(m, "play %lf", &seconds) == 1;
+    if (!m) return false;
+    pace = std::sscanf(m, "pace %lf", &seconds) == 1;
+    return pace || std::sscanf(m, "play %lf", &seconds) == 1;
+}
+
+// The flips of play in pace mode. Room for them is made at the title, so
+// that recording one during play allocates nothing.
+struct Flip {
+    long long start;
+    long long end;
+    bool screen;
+};
+std::vector<Flip> flips;
+bool flipsReported = false;
+
+void report_flips() {
+    for (const Flip& f : flips) emit("F %lld %lld %d\n", f.start, f.end, f.screen ? 1 : 0);
+    timespec cpu;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    emit("C pace_end %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
+    flipsReported = true;
+}
+
+// Holds the title until the harness has looked at the window.
+void wait_for_harness() {
+    emit("W title\n");
+    const char* s = std::getenv("BRAKKEL_BENCH_GO_FD");
+    if (!s) return;
+    char go;
+    while (read(std::atoi(s), &go, 1) < 0) {
+    }
 }
 
 void key_event(SDL_Event* e, Uint8 type, SDLKey key) {
@@ -181,7 +221,8 @@ void key_event(SDL_Event* e, Uint8 type, SDLKey key) {
 bool scripted(SDL_Event* e) {
     const long long t = now_ns();
     if (t >= playEnd) {
-        if (!memoryReported) {
+        if (pacing && !flipsReported) report_flips();
+        if (!pacing && !memoryReported) {
             report_memory();
             memoryReported = true;
         }
@@ -291,9 +332,17 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
 }
 
 int SDL_Flip(SDL_Surface* s) {
+    static const auto flip = real<int (*)(SDL_Surface*)>("SDL_Flip");
+    if (playing) {
+        const long long start = now_ns();
+        const int r = flip(s);
+        if (pacing && !flipsReported && flips.size() < flips.capacity())
+            flips.push_back({start, now_ns(), false});
+        return r;
+    }
     const Start t = begin();
-    const int r = real<int (*)(SDL_Surface*)>("SDL_Flip")(s);
-    if (!playing) timed("SDL_Flip", t);
+    const int r = flip(s);
+    timed("SDL_Flip", t);
     return r;
 }
 
@@ -306,7 +355,7 @@ FILE* fopen(const char* path, const char* mode) {
 
 int SDL_WaitEvent(SDL_Event* event) {
     waits++;
-    const long long t = now_ns();
+    if (playing && !flips.empty()) flips.back().screen = true;
     if (waits == 2) {
         // The title waits: start-up is over.
         mark("title_wait");
@@ -314,8 +363,17 @@ int SDL_WaitEvent(SDL_Event* event) {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         emit("C process %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
         double seconds = 0;
-        if (!play_mode(seconds)) _exit(0);
-        report_status("title:");
+        if (!play_mode(seconds, pacing)) _exit(0);
+        if (pacing) {
+            // Frames are at least a few milliseconds apart.
+            flips.reserve(static_cast<size_t>(seconds * 250) + 100);
+            wait_for_harness();
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            emit("C pace_start %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
+        } else {
+            report_status("title:");
+        }
+        const long long t = now_ns();
         playing = true;
         playStart = t;
         playEnd = t + static_cast<long long>(seconds * 1e9);
