@@ -1,8 +1,10 @@
 // The real game program, started as a player starts it: how long it takes
-// from its start to the wait on the title image, step by step, and how much
-// memory it holds while it plays. Each run starts the `brakkel` binary of
-// this build in data/ on SDL's dummy drivers, with game_hooks loaded into it
-// (LD_PRELOAD) to time the steps, answer the waits and play.
+// from its start to the wait on the title image, step by step, how much
+// memory it holds while it plays, and how evenly its frames follow each other
+// in a window on an X server. Each run starts the `brakkel` binary of this
+// build in data/, on SDL's dummy drivers or on an Xvfb server of its own,
+// with game_hooks loaded into it (LD_PRELOAD) to time the steps, answer the
+// waits and play.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,9 +45,18 @@ struct Call {
     long long heapEnd;
 };
 
+// A flip in play: wall clock at the start and end of the call, ns.
+struct FlipTime {
+    long long start;
+    long long end;
+    bool screen;  // a wait for a button came after it: a screen between levels
+};
+
 struct Launch {
     bool ok = false;
     std::vector<Call> calls;
+    std::vector<FlipTime> flips;         // in pace mode
+    std::map<std::string, double> cpu;   // CPU ms of the process at the hooks' marks
     std::map<std::string, long> memory;  // VmHWM, VmRSS, RssAnon, RssFile (kB)
     std::map<std::string, long> rss;     // resident kB by mapping
     long maxRssKb = 0;                   // the kernel's peak for the process
@@ -52,20 +64,46 @@ struct Launch {
     double titleCpuMs = 0;               // CPU time of the process at the title
 };
 
+// Where and how the game runs, beyond the hooks' mode.
+struct Setup {
+    std::vector<std::string> args;  // the game's command line
+    std::string display;            // an X display to play on, else the dummy video driver
+    // Called while the game holds the title in pace mode.
+    std::function<void()> atTitle;
+};
+
 // Starts the game in the data directory with the hooks in `mode` and reads
 // what they report until it ends (at most `limitSeconds`).
-Launch launch(const std::string& mode, int limitSeconds) {
+Launch launch(const std::string& mode, int limitSeconds, const Setup& setup = {}) {
     Launch result;
     int fds[2];
+    int go[2];
     if (pipe(fds) != 0) return result;
+    if (pipe(go) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return result;
+    }
     const long long t0 = now_ns();
     const pid_t pid = fork();
     if (pid < 0) return result;
     if (pid == 0) {
         close(fds[0]);
+        close(go[1]);
         if (chdir(BRAKKEL_DATA_DIR) != 0) _exit(126);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (setup.display.empty()) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        } else {
+            // The window the game chooses itself, as a player without
+            // settings of their own gets it.
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL12COMPAT_WINDOW_SCALING");
+            unsetenv("SDL12COMPAT_SCALE_METHOD");
+            setenv("DISPLAY", setup.display.c_str(), 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("BRAKKEL_BENCH_GO_FD", std::to_string(go[0]).c_str(), 1);
         setenv("LD_PRELOAD", BRAKKEL_HOOKS_PATH, 1);
         setenv("BRAKKEL_BENCH_FD", std::to_string(fds[1]).c_str(), 1);
         setenv("BRAKKEL_BENCH_MODE", mode.c_str(), 1);
@@ -78,10 +116,15 @@ Launch launch(const std::string& mode, int limitSeconds) {
         // Another build of the game can be measured against this one.
         const char* game = std::getenv("BRAKKEL_BENCH_GAME");
         if (!game || !*game) game = BRAKKEL_GAME_PATH;
-        execl(game, game, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(game)};
+        for (const std::string& a : setup.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(game, argv.data());
         _exit(127);
     }
     close(fds[1]);
+    close(go[0]);
+    bool toldToGo = false;
     std::string text;
     char buf[4096];
     pollfd p = {fds[0], POLLIN, 0};
@@ -94,8 +137,14 @@ Launch launch(const std::string& mode, int limitSeconds) {
         const ssize_t n = read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
+        if (!toldToGo && text.find("W title\n") != std::string::npos) {
+            if (setup.atTitle) setup.atTitle();
+            (void)!write(go[1], "g", 1);
+            toldToGo = true;
+        }
     }
     close(fds[0]);
+    close(go[1]);
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
@@ -115,7 +164,15 @@ Launch launch(const std::string& mode, int limitSeconds) {
         } else if (kind == "C") {
             long long ns = 0;
             l >> ns;
-            result.titleCpuMs = ns / 1e6;
+            if (name == "process") result.titleCpuMs = ns / 1e6;
+            else result.cpu[name] = ns / 1e6;
+        } else if (kind == "F") {
+            // The name is the start; then the end and whether a screen followed.
+            FlipTime f{std::atoll(name.c_str()), 0, false};
+            int screen = 0;
+            l >> f.end >> screen;
+            f.screen = screen != 0;
+            result.flips.push_back(f);
         } else if (kind == "M") {
             l >> result.memory[name];
         } else if (kind == "R") {
@@ -267,6 +324,260 @@ void BM_PlayMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
+// ---------------------------------------------------------------------------
+// Frame pacing in a window on an X server
+// ---------------------------------------------------------------------------
+
+bool on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Sends SIGTERM, gives the process two seconds to end, then SIGKILL.
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        usleep(10'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Starts `argv` on `display` with standard output sent to `out` (-1: none)
+// and standard error to /dev/null.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& display, int out = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Runs `argv` on `display` to its end: its exit status and what it printed.
+int capture(const std::vector<std::string>& argv, const std::string& display, std::string& out) {
+    out.clear();
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = spawn(argv, display, fds[1]);
+    close(fds[1]);
+    char buf[1024];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// CPU time that a process has used so far, ms (user + system).
+double process_cpu_ms(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // The fields after the command's closing parenthesis, from the third on.
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long utime = 0;
+    unsigned long stime = 0;
+    if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                             &stime) != 2)
+        return 0;
+    return (utime + stime) * 1e3 / sysconf(_SC_CLK_TCK);
+}
+
+// An Xvfb server of its own, 1920 x 1080 x 24, on whichever display is free
+// (-displayfd). -noreset keeps it as it is when a client leaves. Optionally
+// a window manager runs on it, which the full screen needs.
+class XServer {
+public:
+    explicit XServer(const char* manager) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error_ = "no pipe for Xvfb";
+            return;
+        }
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                         "-nolisten", "tcp", "-noreset"},
+                        "");
+        close(fds[1]);
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10'000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            error_ = "Xvfb did not start";
+            return;
+        }
+        display_ = ":" + number;
+        if (!manager) return;
+        manager_ = spawn({manager}, display_);
+        // xdotool finds the current desktop only once a window manager
+        // manages the screen.
+        std::string out;
+        for (int i = 0; i < 100; i++) {
+            if (capture({"xdotool", "get_desktop"}, display_, out) == 0) return;
+            usleep(100'000);
+        }
+        error_ = std::string(manager) + " did not start managing the screen";
+    }
+    ~XServer() {
+        stop(manager_);
+        stop(server_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& error() const { return error_; }
+    const std::string& display() const { return display_; }
+    double cpu_ms() const { return process_cpu_ms(server_); }
+
+private:
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::string display_;
+    std::string error_;
+};
+
+// The size of the game's window, as the X server has it: 0 x 0 if it cannot
+// be found.
+void window_size(const std::string& display, int& w, int& h) {
+    w = h = 0;
+    std::string out;
+    for (int i = 0; i < 20; i++) {
+        if (capture({"xdotool", "search", "--name", "^Brakkel", "getwindowgeometry"}, display, out) == 0) {
+            const size_t at = out.find("Geometry:");
+            if (at != std::string::npos && std::sscanf(out.c_str() + at, "Geometry: %dx%d", &w, &h) == 2)
+                return;
+        }
+        usleep(100'000);
+    }
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    // Between the two nearest ranks, in proportion.
+    const double rank = p * static_cast<double>(v.size() - 1);
+    const size_t lo = static_cast<size_t>(rank);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (rank - static_cast<double>(lo));
+}
+
+constexpr double PACE_SECONDS = 10;
+constexpr double PACE_GOAL_MS = 17.5;  // 99 % of the intervals at most this long
+
+// The game played as in BM_PlayMemory, for 10 s, in a window on an Xvfb
+// server of its own: unmagnified (--scale 1, 480 x 272), three times
+// (--scale 3, 1440 x 816) and on the full screen (--fullscreen, 1920 x 1080,
+// with openbox running). The figures are the intervals between the ends of
+// consecutive flips, that is between the moments two frames were handed to
+// the X server, in ms. Intervals that meet a screen between levels (its flip
+// and the wait for a button after it) are left out. While the game holds the
+// title, the harness asks the X server for the window's size; a window of
+// another size than the case's fails the run.
+void BM_FramePacing(benchmark::State& state, const char* option, const char* value, int wantW, int wantH,
+                    const char* manager) {
+    for (const char* program : {"Xvfb", "xdotool", manager})
+        if (program && !on_path(program)) {
+            state.SkipWithError((std::string(program) + " is not installed").c_str());
+            return;
+        }
+    double load[1] = {0};
+    getloadavg(load, 1);
+    Launch run;
+    int w = 0;
+    int h = 0;
+    double serverCpu = 0;  // % of one core, from the title to the game's end
+    for (auto _ : state) {
+        XServer x(manager);
+        if (!x.error().empty()) {
+            state.SkipWithError(x.error().c_str());
+            return;
+        }
+        Setup setup;
+        setup.args = {option};
+        if (value) setup.args.push_back(value);
+        setup.display = x.display();
+        double serverAtGo = 0;
+        long long go = 0;
+        setup.atTitle = [&] {
+            window_size(x.display(), w, h);
+            serverAtGo = x.cpu_ms();
+            go = now_ns();
+        };
+        run = launch(bench::format("pace %g", PACE_SECONDS), 60, setup);
+        serverCpu = 100.0 * (x.cpu_ms() - serverAtGo) / ((now_ns() - go) / 1e6);
+    }
+    if (!run.ok || run.flips.empty()) {
+        state.SkipWithError("the game did not play to its end");
+        return;
+    }
+    if (w != wantW || h != wantH) {
+        const std::string size = bench::format("the window is %.0f x %.0f, not %.0f x %.0f", w, h, wantW, wantH);
+        state.SkipWithError(size.c_str());
+        return;
+    }
+    // For a closer look: every flip of the case, ms from the first one's
+    // end, into DIR/pace-scale1.txt and so on.
+    if (const char* dir = std::getenv("BRAKKEL_BENCH_PACE_DUMP")) {
+        const std::string file = std::string(dir) + "/pace-" + (option + 2) + (value ? value : "") + ".txt";
+        if (std::FILE* f = std::fopen(file.c_str(), "w")) {
+            std::fprintf(f, "# start_ms end_ms screen\n");
+            for (const FlipTime& flip : run.flips)
+                std::fprintf(f, "%.3f %.3f %d\n", (flip.start - run.flips[0].end) / 1e6,
+                             (flip.end - run.flips[0].end) / 1e6, flip.screen ? 1 : 0);
+            std::fclose(f);
+        }
+    }
+    std::vector<double> intervals;
+    std::vector<double> flips;
+    int left = 0;
+    for (size_t i = 0; i < run.flips.size(); i++) {
+        const FlipTime& f = run.flips[i];
+        flips.push_back((f.end - f.start) / 1e6);
+        if (i == 0) continue;
+        const FlipTime& before = run.flips[i - 1];
+        if (before.screen || f.screen) left++;
+        else intervals.push_back((f.end - before.end) / 1e6);
+    }
+    int over = 0;
+    for (double v : intervals) over += v > PACE_GOAL_MS;
+    state.counters["median_ms"] = percentile(intervals, 0.5);
+    state.counters["p99_ms"] = percentile(intervals, 0.99);
+    state.counters["max_ms"] = percentile(intervals, 1);
+    state.counters["min_ms"] = percentile(intervals, 0);
+    state.counters["over_goal_pct"] = 100.0 * over / std::max<size_t>(intervals.size(), 1);
+    state.counters["intervals"] = static_cast<double>(intervals.size());
+    state.counters["left_out"] = left;
+    state.counters["flip_ms"] = percentile(flips, 0.5);
+    state.counters["flip_p99_ms"] = percentile(flips, 0.99);
+    const double gameCpu = run.cpu["pace_end"] - run.cpu["pace_start"];
+    state.counters["game_cpu_pct"] = 100.0 * gameCpu / (PACE_SECONDS * 1e3);
+    state.counters["xvfb_cpu_pct"] = serverCpu;
+    state.counters["window_w"] = w;
+    state.counters["window_h"] = h;
+    state.counters["load"] = load[0];
+}
+BENCHMARK_CAPTURE(BM_FramePacing, scale1, "--scale", "1", 480, 272, nullptr)
+    ->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_FramePacing, scale3, "--scale", "3", 1440, 816, nullptr)
+    ->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_FramePacing, fullscreen, "--fullscreen", nullptr, 1920, 1080, "openbox")
+    ->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
 std::vector<bench::Goal> goals() {
     using bench::Outcome;
     using bench::Results;
@@ -311,6 +622,24 @@ std::vector<bench::Goal> goals() {
                      o.detail += ")";
                      return o;
                  }});
+    for (const auto& [name, what] : {std::pair{"scale1", "window x 1, 480 x 272"},
+                                     std::pair{"scale3", "window x 3, 1440 x 816"},
+                                     std::pair{"fullscreen", "full screen, 1920 x 1080"}}) {
+        const std::string run = std::string("BM_FramePacing/") + name + "/iterations:1/repeats:1";
+        auto measure = [run](const Results& r) {
+            Outcome o;
+            auto f = r.get(run);
+            if (!f) return o;
+            o.measured = true;
+            o.value = f->counter("p99_ms");
+            o.detail = bench::format("(median %.2f ms, max %.1f ms, %.1f %% over the goal; ", f->counter("median_ms"),
+                                     f->counter("max_ms"), f->counter("over_goal_pct"));
+            o.detail += bench::format("flip %.2f ms; CPU game %.0f %%, Xvfb %.0f %%; load %.1f)", f->counter("flip_ms"),
+                                      f->counter("game_cpu_pct"), f->counter("xvfb_cpu_pct"), f->counter("load"));
+            return o;
+        };
+        g.push_back({std::string("Frame interval p99, ") + what, "ms", PACE_GOAL_MS, false, measure});
+    }
     return g;
 }
 
