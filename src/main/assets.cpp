@@ -26,6 +26,8 @@ std::array<std::string, TIP_SLOTS> tips;
 int tipsCount = 0;
 int activeTip = 0;
 
+bool audioOpen = false;
+
 namespace {
 
 constexpr int AUDIO_RATE = 44100;
@@ -80,11 +82,19 @@ void load_fonts() {
     for (const FontFile& f : fontFiles) f.font->reset(TTF_OpenFont(f.path, f.points));
 }
 
+// Without an audio device no sound loads: only a file that is really
+// missing is reported then, not every one that could not be loaded.
 void load_sounds() {
     for (int id = 0; id < SFX_COUNT; id++) {
         sfx[id].reset(Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1));
-        if (!sfx[id]) std::printf("Warning: missing sound file '%s'\n", sfxpath[id]);
+        if (!sfx[id] && (audioOpen || !readable_file(sfxpath[id])))
+            std::printf("Warning: missing sound file '%s'\n", sfxpath[id]);
     }
+}
+
+void open_audio() {
+    audioOpen = Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES) == 0;
+    if (!audioOpen) std::fprintf(stderr, "No sound: the audio device could not be opened (%s)\n", Mix_GetError());
 }
 
 }  // namespace
@@ -93,7 +103,7 @@ void load_assets() {
     load_images();
     load_fonts();
     open_gamepads();
-    Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES);
+    open_audio();
     load_sounds();
     musicfx.reset(load_music("rush.it"));
 }
@@ -105,7 +115,8 @@ void release_assets() {
     playlistCount = 0;
     musicfx.reset();
     for (ChunkPtr& c : sfx) c.reset();
-    Mix_CloseAudio();
+    if (audioOpen) Mix_CloseAudio();
+    audioOpen = false;
     for (const FontFile& f : fontFiles) f.font->reset();
     if (fontsOpen) TTF_Quit();
     fontsOpen = false;

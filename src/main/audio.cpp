@@ -114,6 +114,8 @@ bool read_whole(const char* path, std::vector<char>& bytes) {
 
 }  // namespace
 
+bool readable_file(const char* path) { return FilePtr(std::fopen(path, "rb")) != nullptr; }
+
 // The mixer's tracker module loader reads its file a byte at a time, and asks
 // the file for its position before most reads; from the file read whole into
 // memory it loads the same module in a fraction of the time. What the mixer
@@ -150,7 +152,7 @@ void load_playlist() {
         if (playlist[count]) {
             std::printf("loaded music '%s' okay.\n", buf);
             count++;
-        } else {
+        } else if (audioOpen || !readable_file(buf)) {
             std::printf("could not load music '%s'\n", buf);
         }
     }

@@ -16,6 +16,15 @@ bool is_button(const SDL_Event& e) {
            e.type == SDL_JOYBUTTONUP;
 }
 
+// Audio is started on its own: with no audio device the game plays in
+// silence, and opening the mixer tries the audio again and says why it
+// failed.
+bool init_sdl() {
+    if (SDL_Init(INIT_FLAGS & ~SDL_INIT_AUDIO) < 0) return false;
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    return true;
+}
+
 void show_image(SDL_Surface* image) {
     if (image) {
         SDL_Rect dst = {0, 0, 0, 0};
@@ -101,7 +110,7 @@ int SDL_main(int argc, char** argv) {
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
     prepare_window();
-    if (SDL_Init(INIT_FLAGS) < 0) std::exit(EXIT_NO_SDL);
+    if (!init_sdl()) std::exit(EXIT_NO_SDL);
     std::atexit(release_assets);
 
     screen = open_window(options.window);

@@ -4,12 +4,13 @@ shows, prints and returns.
 
 Runs in a temporary copy of the game's data directory (or an empty one),
 with a small level 1 of its own so that what the hero meets does not depend
-on the shipped levels. Three runs:
+on the shipped levels. Four runs:
 
 1. an unknown video driver: exit status 1;
 2. splash, title, then a quit request at the title: exit status 0;
 3. splash, title, "Get Ready...", a few seconds of play with the hero running
-   right, Escape: exit status 0, the screens and the frames as they must look.
+   right, Escape: exit status 0, the screens and the frames as they must look;
+4. the same with no audio device: one line saying why, no false warnings.
 
 Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
 needs (Xvfb, xdotool, xwd) are missing.
@@ -247,6 +248,34 @@ def run_play(display, binary, data, shots):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def run_without_audio(display, binary, data):
+    """No audio device: one line with SDL's reason, and warnings only for a
+    sound file that is really missing; the game plays in silence."""
+    workdir = make_workdir(data)
+    game = None
+    try:
+        missing = os.path.join(workdir, "sounds", "jump.wav")
+        if os.path.exists(missing):
+            os.remove(missing)
+        game = gs.Game(display, ["env", "SDL_AUDIODRIVER=no-such-audio-driver", binary], workdir)
+        _, start, moved, status = gs.play_session(game)
+        check(status == 0, "without audio: the game plays and ends with status 0 (got %s)" % status)
+        check(moved.pixels != start.pixels, "without audio: the hero ran")
+        out, err = game.output()
+        reasons = [line for line in err if line.startswith("No sound:")]
+        check(len(reasons) == 1 and "no-such-audio-driver" in reasons[0],
+              "without audio: one line with SDL's reason (got %s)" % reasons)
+        warnings = [line for line in out if line.startswith("Warning: missing sound file")]
+        check(warnings == ["Warning: missing sound file 'sounds/jump.wav'"],
+              "without audio: a warning only for the missing file (got %s)" % warnings)
+        check(not any(line.startswith("could not load music") for line in out),
+              "without audio: no music reported missing")
+    finally:
+        if game:
+            game.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--game", required=True, help="the game program")
@@ -267,6 +296,8 @@ def main():
     try:
         run_quit_at_title(display, binary, args.data, args.shots)
         run_play(display, binary, args.data, args.shots)
+        if args.data:
+            run_without_audio(display, binary, args.data)
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         check(False, str(error))
     finally:
