@@ -1,8 +1,9 @@
 # Sound effects, music and fonts of the game, made into data/ by `make data`.
 #
 # The sounds and the music come from our generators in audio/ (Python 3,
-# standard library only); the fonts are copied from Debian font packages
-# (see tools/debian-packages.txt and data/CREDITS).
+# standard library only); Arial.ttf is copied from a Debian font package
+# (see tools/debian-packages.txt and data/CREDITS). The other two fonts are
+# made by font.cmake.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -48,8 +49,6 @@ add_dependencies(data sound_data)
 
 # Fonts: game name, Debian package, file in that package.
 set(AUDIO_FONTS
-  "BoomBox.ttf|fonts-dejavu-extra|/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
-  "Anaconda Regular.ttf|fonts-league-spartan|/usr/share/fonts/opentype/league-spartan/LeagueSpartan-ExtraBold.otf"
   "Arial.ttf|fonts-liberation2|/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf")
 set(font_files)
 foreach(entry IN LISTS AUDIO_FONTS)
