@@ -26,8 +26,6 @@ std::array<std::string, TIP_SLOTS> tips;
 int tipsCount = 0;
 int activeTip = 0;
 
-bool audioOpen = false;
-
 namespace {
 
 constexpr int AUDIO_RATE = 44100;
@@ -87,14 +85,14 @@ void load_fonts() {
 void load_sounds() {
     for (int id = 0; id < SFX_COUNT; id++) {
         sfx[id].reset(Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1));
-        if (!sfx[id] && (audioOpen || !readable_file(sfxpath[id])))
+        if (!sfx[id] && (audio_open() || !readable_file(sfxpath[id])))
             std::printf("Warning: missing sound file '%s'\n", sfxpath[id]);
     }
 }
 
 void open_audio() {
-    audioOpen = Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES) == 0;
-    if (!audioOpen) std::fprintf(stderr, "No sound: the audio device could not be opened (%s)\n", Mix_GetError());
+    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES) != 0)
+        std::fprintf(stderr, "No sound: the audio device could not be opened (%s)\n", Mix_GetError());
 }
 
 }  // namespace
@@ -115,8 +113,7 @@ void release_assets() {
     playlistCount = 0;
     musicfx.reset();
     for (ChunkPtr& c : sfx) c.reset();
-    if (audioOpen) Mix_CloseAudio();
-    audioOpen = false;
+    Mix_CloseAudio();
     for (const FontFile& f : fontFiles) f.font->reset();
     if (fontsOpen) TTF_Quit();
     fontsOpen = false;

@@ -114,6 +114,8 @@ bool read_whole(const char* path, std::vector<char>& bytes) {
 
 }  // namespace
 
+bool audio_open() { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
+
 bool readable_file(const char* path) { return FilePtr(std::fopen(path, "rb")) != nullptr; }
 
 // The mixer's tracker module loader reads its file a byte at a time, and asks
@@ -152,7 +154,7 @@ void load_playlist() {
         if (playlist[count]) {
             std::printf("loaded music '%s' okay.\n", buf);
             count++;
-        } else if (audioOpen || !readable_file(buf)) {
+        } else if (audio_open() || !readable_file(buf)) {
             std::printf("could not load music '%s'\n", buf);
         }
     }

@@ -105,9 +105,6 @@ extern std::array<std::string, TIP_SLOTS> tips;
 extern int tipsCount;
 extern int activeTip;
 
-// Whether the audio device opened: without it no sound or music loads.
-extern bool audioOpen;
-
 // Start-up steps 4 to 9: images, fonts, joystick, audio, sounds, music.
 void load_assets();
 // Frees every asset in an order the libraries accept, then shuts SDL down;
@@ -313,6 +310,8 @@ constexpr int CHANNEL_COINS = 2;
 constexpr int CHANNEL_JINGLES = 3;
 
 void load_playlist();
+// Whether the audio device is open: without it no sound or music loads.
+bool audio_open();
 bool readable_file(const char* path);
 // Mix_LoadMUS(path), the same music from the same file, loaded faster.
 Mix_Music* load_music(const char* path);
