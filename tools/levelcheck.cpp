@@ -1,6 +1,6 @@
 // levelcheck: reports what would go wrong with level files.
 //
-//   levelcheck [--coverage] LEVEL...
+//   levelcheck [--coverage] [--tips TIPS] LEVEL...
 //
 // For each file: the bytes that the level loader cannot place (its own
 // "Error loading cell" lines, with the text line added), a missing player
@@ -8,7 +8,9 @@
 // teleporters without a partner (or more than two of a kind), doors whose key
 // is nowhere in the level, an exit that no number of coins opens, and a level
 // without an exit. With --coverage it also reports the level characters that
-// none of the files uses. The exit status is 1 when anything was reported.
+// none of the files uses. With --tips it also checks a tips file: every
+// tip's icon inside the screens' panel, its character an object, a space
+// after it. The exit status is 1 when anything was reported.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,13 +25,15 @@ void play_sound(int) {}
 
 int main(int argc, char** argv) {
     bool coverage = false;
+    const char* tipsPath = nullptr;
     std::vector<const char*> paths;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--coverage")) coverage = true;
+        else if (!std::strcmp(argv[i], "--tips") && i + 1 < argc) tipsPath = argv[++i];
         else paths.push_back(argv[i]);
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: levelcheck [--coverage] LEVEL...\n");
+        std::fprintf(stderr, "usage: levelcheck [--coverage] [--tips TIPS] LEVEL...\n");
         return 2;
     }
 
@@ -54,6 +58,19 @@ int main(int argc, char** argv) {
         if (!unused.empty()) {
             std::printf("no level uses these characters: %s\n", unused.c_str());
             reported++;
+        }
+    }
+    if (tipsPath) {
+        std::ifstream in(tipsPath, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in) {
+            std::printf("%s: cannot be read\n", tipsPath);
+            reported++;
+        } else {
+            const std::vector<std::string> reports = levelkit::check_tips(text);
+            for (const std::string& r : reports) std::printf("%s: %s\n", tipsPath, r.c_str());
+            if (reports.empty()) std::printf("%s: ok\n", tipsPath);
+            reported += static_cast<int>(reports.size());
         }
     }
     return reported ? 1 : 0;

@@ -621,4 +621,69 @@ std::string unused_characters(const std::vector<std::vector<unsigned char>>& lev
     return unused;
 }
 
+// ---------------------------------------------------------------------------
+// Tips
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Where text.cpp draws the panel and a tip's icon.
+constexpr int PANEL_LEFT = 25;
+constexpr int PANEL_TOP = 25;
+constexpr int PANEL_RIGHT = PANEL_LEFT + 430;   // first column past the panel
+constexpr int PANEL_BOTTOM = PANEL_TOP + 222;   // first row below it
+constexpr int ICON_X = 27;
+constexpr int ICON_Y = 185;
+constexpr int CELL = 16;
+
+std::string quoted(char c) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(c));
+        return buf;
+    }
+    return std::string("'") + c + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> check_tips(const std::string& text) {
+    new_game();
+    std::vector<std::string> reports;
+    size_t start = 0;
+    for (int lineNo = 1; start < text.size(); lineNo++) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string tip = text.substr(start, end - start);
+        tip = tip.substr(0, tip.find('\r'));
+        start = end + 1;
+        if (tip.empty() || tip[0] != '\'') continue;
+
+        const std::string at = "line " + std::to_string(lineNo) + ": ";
+        if (tip.size() < 2) {
+            reports.push_back(at + "an apostrophe and no object character");
+            continue;
+        }
+        const int tile = ch_to_tile(static_cast<unsigned char>(tip[1]));
+        const TileProp* p = tile_to_prop(tile);
+        if (tile < 0 || !p) {
+            reports.push_back(at + quoted(tip[1]) + " names no object: no icon, the text moved right");
+            continue;
+        }
+        if (tip.size() > 2 && tip[2] != ' ')
+            reports.push_back(at + "no space after the icon's " + quoted(tip[1]) +
+                              ": the tip's text loses its first letter " + quoted(tip[2]));
+        const int right = ICON_X + CELL * p->cols;
+        const int bottom = ICON_Y + CELL * p->rows;
+        if (right > PANEL_RIGHT || bottom > PANEL_BOTTOM)
+            reports.push_back(at + "the icon of " + quoted(tip[1]) + " (" + std::to_string(p->cols) +
+                              " x " + std::to_string(p->rows) + " cells) reaches to x " +
+                              std::to_string(right - 1) + ", y " + std::to_string(bottom - 1) +
+                              ", out of the panel (x " + std::to_string(PANEL_LEFT) + ".." +
+                              std::to_string(PANEL_RIGHT - 1) + ", y " + std::to_string(PANEL_TOP) +
+                              ".." + std::to_string(PANEL_BOTTOM - 1) + ")");
+    }
+    return reports;
+}
+
 }  // namespace levelkit

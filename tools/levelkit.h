@@ -83,4 +83,16 @@ std::vector<std::string> check_level(const unsigned char* data, size_t size);
 // in the order of the table.
 std::string unused_characters(const std::vector<std::vector<unsigned char>>& levels);
 
+// ---------------------------------------------------------------------------
+// Tips
+// ---------------------------------------------------------------------------
+
+// The screens between levels draw a tip that starts with an apostrophe and
+// a level character as that object's picture at (27,185), cols x rows cells
+// of 16 pixels, and its text after one more (separating) character. Returns
+// one line per problem of the text of a tips file: an icon that reaches out
+// of the screens' panel (x 25..454, y 25..246), a character that names no
+// object, a missing separator; none for sound tips.
+std::vector<std::string> check_tips(const std::string& text);
+
 }  // namespace levelkit

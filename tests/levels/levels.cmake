@@ -15,8 +15,10 @@ foreach(level ${shipped_levels})
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
 endforeach()
 
-# --coverage: together the levels use every level character.
-add_test(NAME LevelCheck.shipped COMMAND levelcheck --coverage ${shipped_levels})
+# --coverage: together the levels use every level character; --tips: every
+# tip's icon fits the screens' panel.
+add_test(NAME LevelCheck.shipped
+  COMMAND levelcheck --coverage --tips ${PROJECT_SOURCE_DIR}/data/tips.txt ${shipped_levels})
 
 add_executable(test_levelkit ${CMAKE_CURRENT_LIST_DIR}/test_levelkit.cpp)
 target_link_libraries(test_levelkit PRIVATE brakkel_levelkit GTest::gtest_main)

@@ -312,4 +312,37 @@ TEST(LevelCheck, CoverageListsTheCharactersNoLevelUses) {
     EXPECT_EQ(levelkit::unused_characters({bytes(most), bytes("E")}), "{");
 }
 
+// ---------------------------------------------------------------------------
+// Tips
+// ---------------------------------------------------------------------------
+
+TEST(TipCheck, IconsInsideThePanelAndPlainTipsPass) {
+    // The ring and the teleporter: 3 x 3 cells, to y 232; the trampoline
+    // 4 x 1; a tip without an icon; an empty line.
+    EXPECT_TRUE(levelkit::check_tips("'O Three rings.\n'x A teleporter.\r\n't Boing.\n"
+                                     "Plain tip, 'quoted'.\n\n'L")
+                    .empty());
+}
+
+TEST(TipCheck, ReportsEachFaultWithItsLine) {
+    const struct {
+        const char* fault;
+        const char* tips;
+        const char* says;
+    } cases[] = {
+        // 185 + 4 * 16 = 249: two rows under the panel's last row, 246.
+        {"coin column past the panel's bottom", "A tip.\n'+ Coins.\n",
+         "line 2: the icon of '+' (1 x 4 cells) reaches to x 42, y 248, out of the panel"},
+        {"no such object", "'c Nothing.", "line 1: 'c' names no object"},
+        {"byte outside ASCII", "\n'\xe9 Nothing.", "line 2: \\xe9 names no object"},
+        {"apostrophe alone", "'\r\n", "line 1: an apostrophe and no object character"},
+        {"no separator", "'HHeart.", "line 1: no space after the icon's 'H': the tip's text loses its first letter 'H'"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> reports = levelkit::check_tips(c.tips);
+        ASSERT_EQ(reports.size(), 1u) << c.fault << ": " << (reports.empty() ? "" : reports[0]);
+        EXPECT_NE(reports[0].find(c.says), std::string::npos) << c.fault << " gave: " << reports[0];
+    }
+}
+
 }  // namespace
