@@ -27,7 +27,7 @@ from fontTools.ttLib import newTable
 import pixel_glyphs
 from prep import add_prep
 
-GAP = 1
+GAP = 1                # empty columns after each glyph
 PIXEL = 100            # font units per pixel
 EM_PIXELS = 9          # pixels per em: the game opens the font at 9 points
 ASCENT = 9             # pixels above the baseline: capitals with a mark
@@ -40,7 +40,7 @@ MARK_GAP = 1           # empty rows between a small letter and its mark
 FAMILY = "Brakkel Pixel"
 VERSION = "1.000"
 # 2025-01-01 00:00:00 UTC in seconds since 1904-01-01, for the head table.
-TIMESTAMP = 3818448000
+TIMESTAMP = 3818534400
 COPYRIGHT = "Copyright the Brakkel developers. Drawn pixel by pixel for the game."
 LICENCE = ("This font is licensed under the Creative Commons Attribution-ShareAlike "
            "4.0 International licence (CC BY-SA 4.0).")
