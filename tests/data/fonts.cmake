@@ -26,15 +26,6 @@ set_tests_properties(Fonts.pixelGrid Fonts.truetypeHeadline Fonts.reproducible
 # The first frame of each level, drawn by the game's code; tesseract must
 # read 95 % of the status line's characters right (see status_ocr.py).
 # Skipped where tesseract is not installed.
-#
-# Known short of that: the levels whose first frame has a pillar of earth
-# right behind the status line. The black text is drawn straight onto the
-# picture, and tesseract takes the dark earth for ink: the letters in front
-# of it are lost whatever the font. Their checks pass while that holds and
-# fail once they read right (the status line drawn with an outline, say),
-# so that the level comes off this list.
-set(ocr_known_unreadable level007 level008)
-
 if(BRAKKEL_GAME)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_executable(status_frame ${fonts_tests}/status_frame.cpp)
@@ -45,12 +36,8 @@ if(BRAKKEL_GAME)
   foreach(level ${ocr_levels})
     get_filename_component(name ${level} NAME_WE)
     string(REGEX REPLACE "^level0*" "" number ${name})
-    set(known)
-    if(name IN_LIST ocr_known_unreadable)
-      set(known --known-unreadable)
-    endif()
     add_test(NAME StatusLineOCR.${name}
-      COMMAND ${Python3_EXECUTABLE} ${fonts_tests}/status_ocr.py ${known}
+      COMMAND ${Python3_EXECUTABLE} ${fonts_tests}/status_ocr.py
               $<TARGET_FILE:status_frame> ${fonts_data} ${number}
               ${CMAKE_CURRENT_BINARY_DIR}/status-ocr)
     set_tests_properties(StatusLineOCR.${name} PROPERTIES

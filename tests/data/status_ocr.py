@@ -1,7 +1,7 @@
 """Can the status line be read? An OCR program reads it off a level's first
 frame.
 
-    status_ocr.py [--known-unreadable] STATUS_FRAME DATADIR LEVEL WORKDIR
+    status_ocr.py STATUS_FRAME DATADIR LEVEL WORKDIR
 
 STATUS_FRAME (status_frame.cpp) draws the first frame of the level with the
 game's own code and data and tells the status line's text and box. This
@@ -14,10 +14,6 @@ Accuracy = 1 - (edit distance between what tesseract read and the true
 text) / (length of the true text): the Levenshtein distance, counting each
 character inserted, removed or replaced as one error, after trailing spaces
 (and the line end) are taken off both. The text passes at 95 % or more.
-
---known-unreadable marks a level whose status line is known to fall short
-(see fonts.cmake): the check then passes while the text stays below 95 %
-and fails once it reaches 95 %, so that the mark is taken off.
 
 Exits 77 (skipped) when tesseract is not installed.
 """
@@ -80,8 +76,6 @@ def crop_and_magnify(rows, x, y, w, h):
 
 
 def main(argv):
-    known_unreadable = "--known-unreadable" in argv
-    argv = [a for a in argv if a != "--known-unreadable"]
     if len(argv) != 5:
         sys.stderr.write(__doc__)
         return 2
@@ -127,12 +121,6 @@ def main(argv):
     print("%s: %.1f %% of the characters right (%d errors in %d)"
           % (name, 100 * score, edit_distance(read.rstrip(), truth.rstrip()),
              len(truth.rstrip())))
-    if known_unreadable:
-        if score >= REQUIRED:
-            print("FAIL: %s now reads right: take it off the known-unreadable levels" % name)
-            return 1
-        print("known: %s stays below %d %%" % (name, 100 * REQUIRED))
-        return 0
     if score < REQUIRED:
         print("FAIL: below %d %%" % (100 * REQUIRED))
         return 1
