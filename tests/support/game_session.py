@@ -84,7 +84,14 @@ def _shift(mask):
     return shift
 
 
-def decode_xwd(data):
+def xwd_size(data):
+    """The (width, height) of an xwd picture."""
+    return struct.unpack(">2I", data[16:24])
+
+
+def decode_xwd(data, step=1):
+    """The picture of an xwd file. With a step, only the middle pixel of each
+    step x step block: a magnified picture at its own size."""
     fields = struct.unpack(">25I", data[:100])
     header_size, _, pixmap_format, _, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
@@ -97,17 +104,21 @@ def decode_xwd(data):
     order = "little" if byte_order == 0 else "big"
     shifts = [_shift(m) for m in masks]
     pixels = []
+    first = step // 2
+    ys = range(first, height - height % step, step)
     if size == 4 and order == "little" and masks == (0xff0000, 0xff00, 0xff):
-        for y in range(height):
-            row = data[offset + y * bytes_per_line:offset + y * bytes_per_line + 4 * width]
-            pixels.extend(zip(row[2::4], row[1::4], row[0::4]))
-        return Shot(width, height, pixels)
-    for y in range(height):
+        stride = 4 * step
+        for y in ys:
+            start = offset + y * bytes_per_line + 4 * first
+            row = data[start:offset + y * bytes_per_line + 4 * (width - width % step)]
+            pixels.extend(zip(row[2::stride], row[1::stride], row[0::stride]))
+        return Shot(width // step, height // step, pixels)
+    for y in ys:
         row = data[offset + y * bytes_per_line:offset + y * bytes_per_line + size * width]
-        for i in range(0, size * width, size):
+        for i in range(size * first, size * (width - width % step), size * step):
             v = int.from_bytes(row[i:i + size], order)
             pixels.append(tuple((v & m) >> s for m, s in zip(masks, shifts)))
-    return Shot(width, height, pixels)
+    return Shot(width // step, height // step, pixels)
 
 
 # ---------------------------------------------------------------------------
@@ -122,14 +133,21 @@ class Display:
     The server must not reset when its last client leaves: every xdotool
     and xwd run is a client of its own, and a game that connects while the
     server resets after one of them can be left with no window at all (seen
-    with the game slowed down by valgrind)."""
+    with the game slowed down by valgrind).
 
-    def __init__(self):
+    `size` is the screen's (width, height), at 24 bits a pixel. A window
+    manager (a program such as "openbox") runs on it when named: without
+    one a window cannot go to the full screen. It counts as ready once it
+    has announced itself on the root window, which needs xprop."""
+
+    def __init__(self, size=(640, 480), window_manager=None):
+        self.size = tuple(size)
+        self.manager = None
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                 "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", "-displayfd", str(write_end),
+                 "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)
@@ -140,6 +158,25 @@ class Display:
             self.process.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number.decode()
+        if window_manager:
+            try:
+                self._start_manager(window_manager)
+            except BaseException:
+                self.close()
+                raise
+
+    def _start_manager(self, program, timeout=30):
+        self.manager = subprocess.Popen([program], env=self.env(), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.manager.poll() is not None:
+                raise RuntimeError("%s ended with status %s" % (program, self.manager.returncode))
+            # A window manager names its own window here once it manages the screen.
+            if "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("%s did not start managing the screen" % program)
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.name)
@@ -151,6 +188,13 @@ class Display:
                               timeout=30)
 
     def close(self):
+        if self.manager and self.manager.poll() is None:
+            self.manager.terminate()
+            try:
+                self.manager.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.manager.kill()
+                self.manager.wait()
         self.process.terminate()
         try:
             self.process.wait(timeout=5)
@@ -162,12 +206,18 @@ class Display:
 class Game:
     """The game program started in a working directory on the display; its
     standard output and error go to files there. `slow` stretches every wait
-    (for a run under valgrind)."""
+    (for a run under valgrind). `env` sets variables of its environment
+    (SDL_AUDIODRIVER, for one, else "dummy"), or removes those set to None."""
 
-    def __init__(self, display, command, workdir, slow=1.0):
+    def __init__(self, display, command, workdir, slow=1.0, env=None):
         self.display, self.workdir, self.slow = display, workdir, slow
         run_env = display.env()
         run_env["SDL_AUDIODRIVER"] = "dummy"  # no sound card here: mix into nothing
+        for name, value in (env or {}).items():
+            if value is None:
+                run_env.pop(name, None)
+            else:
+                run_env[name] = value
         self.out_path = os.path.join(workdir, "stdout.txt")
         self.err_path = os.path.join(workdir, "stderr.txt")
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
@@ -192,15 +242,22 @@ class Game:
             time.sleep(0.1)
         raise RuntimeError("the game's window did not appear")
 
-    def size(self):
+    def geometry(self):
+        """The window's (x, y, width, height), its place on the screen."""
         out = self.display.run("xdotool", "getwindowgeometry", "--shell", self.window).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def size(self):
+        return self.geometry()[2:]
+
+    def capture(self):
+        """The window's picture as an xwd file."""
+        return subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(),
+                              capture_output=True, timeout=30).stdout
 
     def shot(self):
-        data = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(),
-                              capture_output=True, timeout=30).stdout
-        return decode_xwd(data)
+        return decode_xwd(self.capture())
 
     def shot_until(self, condition, timeout=8):
         """The first screenshot that meets the condition, or the last one."""
