@@ -3,15 +3,18 @@
 #   cmake --install build --prefix /usr/local     (or: make install PREFIX=...)
 #   cd build && cpack -G DEB
 #
-# The game reads everything from its working directory, so its data goes to
-# <datadir>/brakkel and the menu entry starts the program there (Path=). The
-# data is made by `make data` (the `data` target); install after it.
+# The data is made by `make data` (the `data` target); install after it.
+# Under the prefix, in Debian's places for games (BRAKKEL_INSTALL_BINDIR and
+# BRAKKEL_INSTALL_DATADIR in the top CMakeLists.txt):
 #
-#   bin/brakkel
-#   share/brakkel/                     the whole of data/
-#   share/applications/<id>.desktop    menu entry
-#   share/metainfo/<id>.metainfo.xml   software centre entry
+#   games/brakkel                        the program
+#   share/games/brakkel/                 the whole of data/
+#   share/applications/<id>.desktop      menu entry, written at install time
+#   share/metainfo/<id>.metainfo.xml     software centre entry
 #   share/icons/hicolor/NxN/apps/brakkel.png
+#
+# The program finds its data beside itself (../share/games/brakkel), so any
+# prefix works, and the menu entry names the program by its absolute path.
 
 include(GNUInstallDirs)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -66,31 +69,27 @@ install(CODE "
   endforeach()")
 
 if(TARGET brakkel)
-  install(TARGETS brakkel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS brakkel RUNTIME DESTINATION ${BRAKKEL_INSTALL_BINDIR})
 endif()
 
 # data/ is the game's working directory as `make run` uses it: all of it.
 install(DIRECTORY ${BRAKKEL_DATA_SOURCE}/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/brakkel
+        DESTINATION ${BRAKKEL_INSTALL_DATADIR}
         PATTERN ".*" EXCLUDE)
 
 install(DIRECTORY ${BRAKKEL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${BRAKKEL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The menu entry names the data directory, so it is written when installing:
-# `cmake --install --prefix` and CPack choose the prefix then, not at
-# configure time.
+# The menu entry names the program and the data directory by their absolute
+# paths, so packaging/menu-entry.cmake writes it when installing.
 install(CODE "
-  set(datadir \"${CMAKE_INSTALL_DATADIR}\")
-  if(NOT IS_ABSOLUTE \"\${datadir}\")
-    set(datadir \"\${CMAKE_INSTALL_PREFIX}/\${datadir}\")
-  endif()
-  set(BRAKKEL_DATA_DIR \"\${datadir}/brakkel\")
-  string(MD5 tag \"\${BRAKKEL_DATA_DIR}\")
-  set(entry \"${CMAKE_BINARY_DIR}/packaging/\${tag}/${BRAKKEL_APP_ID}.desktop\")
-  configure_file(\"${BRAKKEL_PACKAGING}/${BRAKKEL_APP_ID}.desktop.in\" \"\${entry}\" @ONLY)
-  file(INSTALL DESTINATION \"\${datadir}/applications\" TYPE FILE FILES \"\${entry}\")")
+  set(BRAKKEL_ENTRY_TEMPLATE \"${BRAKKEL_PACKAGING}/${BRAKKEL_APP_ID}.desktop.in\")
+  set(BRAKKEL_ENTRY_WORK \"${CMAKE_BINARY_DIR}/packaging\")
+  set(BRAKKEL_ENTRY_BINDIR \"${BRAKKEL_INSTALL_BINDIR}\")
+  set(BRAKKEL_ENTRY_DATADIR \"${BRAKKEL_INSTALL_DATADIR}\")
+  set(BRAKKEL_ENTRY_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")")
+install(SCRIPT ${BRAKKEL_PACKAGING}/menu-entry.cmake)
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)
