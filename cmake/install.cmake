@@ -12,6 +12,8 @@
 #   share/applications/<id>.desktop      menu entry, written at install time
 #   share/metainfo/<id>.metainfo.xml     software centre entry
 #   share/icons/hicolor/NxN/apps/brakkel.png
+#   share/man/man6/brakkel.6.gz          manual page
+#   share/doc/brakkel/                   README.md, copyright, changelog.gz
 #
 # The program finds its data beside itself (../share/games/brakkel), so any
 # prefix works, and the menu entry names the program by its absolute path.
@@ -81,6 +83,29 @@ install(DIRECTORY ${BRAKKEL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${BRAKKEL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The manual page and the changelog, compressed as Debian's packages have
+# them: gzip -9n keeps no name and no time, so the same text gives the same
+# bytes.
+find_program(BRAKKEL_GZIP gzip REQUIRED)
+set(BRAKKEL_DOC_BUILD ${CMAKE_BINARY_DIR}/packaging/doc)
+set(compressed_docs)
+foreach(doc brakkel.6 changelog)
+  add_custom_command(OUTPUT ${BRAKKEL_DOC_BUILD}/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${BRAKKEL_PACKAGING}/${doc} ${BRAKKEL_DOC_BUILD}/${doc}
+    COMMAND ${BRAKKEL_GZIP} -9nf ${BRAKKEL_DOC_BUILD}/${doc}
+    DEPENDS ${BRAKKEL_PACKAGING}/${doc}
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND compressed_docs ${BRAKKEL_DOC_BUILD}/${doc}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
+
+set(BRAKKEL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/brakkel)
+install(FILES ${BRAKKEL_DOC_BUILD}/brakkel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${BRAKKEL_PACKAGING}/copyright
+              ${BRAKKEL_DOC_BUILD}/changelog.gz
+        DESTINATION ${BRAKKEL_INSTALL_DOCDIR})
+
 # The menu entry names the program and the data directory by their absolute
 # paths, so packaging/menu-entry.cmake writes it when installing.
 install(CODE "
@@ -94,8 +119,9 @@ install(SCRIPT ${BRAKKEL_PACKAGING}/menu-entry.cmake)
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brakkel)
+set(BRAKKEL_MAINTAINER "Brakkel developers <brakkel@users.noreply.github.com>")
 set(CPACK_PACKAGE_VENDOR "Brakkel developers")
-set(CPACK_PACKAGE_CONTACT "Brakkel developers")
+set(CPACK_PACKAGE_CONTACT "${BRAKKEL_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling platform game with bombs, shots and teleporters")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -107,7 +133,7 @@ levels. Levels are plain text files. Keyboard and gamepad.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brakkel developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRAKKEL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) reads the libraries from the binary, versions
