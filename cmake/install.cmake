@@ -70,8 +70,36 @@ install(CODE "
     endif()
   endforeach()")
 
+# The game program with the hardening of Debian's own packages
+# (dpkg-buildflags): a stack protector, checked string and memory functions,
+# and relocations read-only once loaded. Not with the sanitizers, which
+# check the same things their own way.
+option(BRAKKEL_HARDEN "Build the game program with Debian's hardening flags" ON)
+if(BRAKKEL_HARDEN AND NOT BRAKKEL_SANITIZE AND NOT BRAKKEL_FUZZ)
+  foreach(target brakkel_engine brakkel_demo brakkel_frontend brakkel)
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE -fstack-protector-strong)
+      # Fortified functions need the optimiser; a _FORTIFY_SOURCE of the
+      # builder's own (CXXFLAGS from dpkg-buildflags) is kept.
+      if(NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_INIT}" MATCHES "_FORTIFY_SOURCE")
+        target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+      endif()
+    endif()
+  endforeach()
+  if(TARGET brakkel)
+    target_link_options(brakkel PRIVATE LINKER:-z,relro LINKER:-z,now)
+  endif()
+endif()
+
 if(TARGET brakkel)
   install(TARGETS brakkel RUNTIME DESTINATION ${BRAKKEL_INSTALL_BINDIR})
+  # A stripped install (CPack, cmake --install --strip) also drops the
+  # compiler's notes, as Debian's own packages do.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRAKKEL_INSTALL_BINDIR}/brakkel\")
+    endif()")
 endif()
 
 # data/ is the game's working directory as `make run` uses it: all of it.
