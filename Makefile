@@ -89,12 +89,21 @@ bench: deps data
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
 	@if [ -x $(BENCHB)/bench/bench_game ]; then $(BENCHB)/bench/bench_game; fi
 
-# Installs the program, its data, menu entry, icons and metainfo under
-# PREFIX (DESTDIR is honoured); `cd build && cpack -G DEB` packs the same.
+# Installs the program, its data, menu entry, icons, metainfo, manual page
+# and documents under PREFIX (DESTDIR is honoured); `cd build && cpack -G DEB`
+# packs the same. Each install's list of files is kept in $(BUILD)/installed,
+# one list for each destination, and `make uninstall` with the same PREFIX
+# and DESTDIR removes exactly those files.
 PREFIX ?= /usr/local
-.PHONY: install
+INSTALLED = $(BUILD)/installed/$$(printf '%s' "$(DESTDIR)$(PREFIX)" | md5sum | cut -c1-32).txt
+.PHONY: install uninstall
 install: build data
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	mkdir -p $(BUILD)/installed && cp $(BUILD)/install_manifest.txt "$(INSTALLED)"
+
+uninstall:
+	sh packaging/uninstall.sh "$(INSTALLED)" "$(PREFIX)"
+	rm -f "$(INSTALLED)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(BENCHB)

@@ -1,6 +1,7 @@
 # Installing Brakkel like a desktop game, and packing it as a Debian package.
 #
 #   cmake --install build --prefix /usr/local     (or: make install PREFIX=...)
+#   make uninstall PREFIX=...                     removes what make install put there
 #   cd build && cpack -G DEB
 #
 # The data is made by `make data` (the `data` target); install after it.
