@@ -49,7 +49,8 @@ struct Call {
 struct FlipTime {
     long long start;
     long long end;
-    bool screen;  // a wait for a button came after it: a screen between levels
+    bool screen;   // a wait for a button came after it: a screen between levels
+    long long cpu;  // CPU time of the game's process in the call, ns
 };
 
 struct Launch {
@@ -167,10 +168,11 @@ Launch launch(const std::string& mode, int limitSeconds, const Setup& setup = {}
             if (name == "process") result.titleCpuMs = ns / 1e6;
             else result.cpu[name] = ns / 1e6;
         } else if (kind == "F") {
-            // The name is the start; then the end and whether a screen followed.
-            FlipTime f{std::atoll(name.c_str()), 0, false};
+            // The name is the start; then the end, whether a screen followed
+            // and the CPU time.
+            FlipTime f{std::atoll(name.c_str()), 0, false, 0};
             int screen = 0;
-            l >> f.end >> screen;
+            l >> f.end >> screen >> f.cpu;
             f.screen = screen != 0;
             result.flips.push_back(f);
         } else if (kind == "M") {
@@ -485,9 +487,12 @@ constexpr double PACE_GOAL_MS = 17.5;  // 99 % of the intervals at most this lon
 // with openbox running). The figures are the intervals between the ends of
 // consecutive flips, that is between the moments two frames were handed to
 // the X server, in ms. Intervals that meet a screen between levels (its flip
-// and the wait for a button after it) are left out. While the game holds the
-// title, the harness asks the X server for the window's size; a window of
-// another size than the case's fails the run.
+// and the wait for a button after it) are left out. Beside them: how long a
+// flip takes, by the clock and in CPU time of the whole process (the threads
+// that Mesa's software renderer starts included), the share of a core that
+// the game and Xvfb used, and the load average when the case started. While
+// the game holds the title, the harness asks the X server for the window's
+// size; a window of another size than the case's fails the run.
 void BM_FramePacing(benchmark::State& state, const char* option, const char* value, int wantW, int wantH,
                     const char* manager) {
     for (const char* program : {"Xvfb", "xdotool", manager})
@@ -535,19 +540,21 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     if (const char* dir = std::getenv("BRAKKEL_BENCH_PACE_DUMP")) {
         const std::string file = std::string(dir) + "/pace-" + (option + 2) + (value ? value : "") + ".txt";
         if (std::FILE* f = std::fopen(file.c_str(), "w")) {
-            std::fprintf(f, "# start_ms end_ms screen\n");
+            std::fprintf(f, "# start_ms end_ms screen cpu_ms\n");
             for (const FlipTime& flip : run.flips)
-                std::fprintf(f, "%.3f %.3f %d\n", (flip.start - run.flips[0].end) / 1e6,
-                             (flip.end - run.flips[0].end) / 1e6, flip.screen ? 1 : 0);
+                std::fprintf(f, "%.3f %.3f %d %.3f\n", (flip.start - run.flips[0].end) / 1e6,
+                             (flip.end - run.flips[0].end) / 1e6, flip.screen ? 1 : 0, flip.cpu / 1e6);
             std::fclose(f);
         }
     }
     std::vector<double> intervals;
     std::vector<double> flips;
+    std::vector<double> flipsCpu;
     int left = 0;
     for (size_t i = 0; i < run.flips.size(); i++) {
         const FlipTime& f = run.flips[i];
         flips.push_back((f.end - f.start) / 1e6);
+        flipsCpu.push_back(f.cpu / 1e6);
         if (i == 0) continue;
         const FlipTime& before = run.flips[i - 1];
         if (before.screen || f.screen) left++;
@@ -564,6 +571,7 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     state.counters["left_out"] = left;
     state.counters["flip_ms"] = percentile(flips, 0.5);
     state.counters["flip_p99_ms"] = percentile(flips, 0.99);
+    state.counters["flip_cpu_ms"] = percentile(flipsCpu, 0.5);
     const double gameCpu = run.cpu["pace_end"] - run.cpu["pace_start"];
     state.counters["game_cpu_pct"] = 100.0 * gameCpu / (PACE_SECONDS * 1e3);
     state.counters["xvfb_cpu_pct"] = serverCpu;
@@ -634,8 +642,9 @@ std::vector<bench::Goal> goals() {
             o.value = f->counter("p99_ms");
             o.detail = bench::format("(median %.2f ms, max %.1f ms, %.1f %% over the goal; ", f->counter("median_ms"),
                                      f->counter("max_ms"), f->counter("over_goal_pct"));
-            o.detail += bench::format("flip %.2f ms; CPU game %.0f %%, Xvfb %.0f %%; load %.1f)", f->counter("flip_ms"),
-                                      f->counter("game_cpu_pct"), f->counter("xvfb_cpu_pct"), f->counter("load"));
+            o.detail += bench::format("flip %.2f ms, %.2f ms CPU; CPU game %.0f %%, ", f->counter("flip_ms"),
+                                      f->counter("flip_cpu_ms"), f->counter("game_cpu_pct"));
+            o.detail += bench::format("Xvfb %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"), f->counter("load"));
             return o;
         };
         g.push_back({std::string("Frame interval p99, ") + what, "ms", PACE_GOAL_MS, false, measure});

@@ -12,10 +12,12 @@
 //   M name value              a memory figure, in kB (title:name at the title)
 //   R name kB                 resident memory of one kind of mapping
 //   W title                   the game waits at the title for the harness
-//   F start end screen        a flip in play: wall clock (ns) at the start
+//   F start end screen cpu    a flip in play: wall clock (ns) at the start
 //                             and end of the call; screen is 1 when a wait
 //                             for a button came after it (a screen between
-//                             levels, not a frame of motion)
+//                             levels, not a frame of motion); CPU time (ns)
+//                             of the whole process in the call, its helper
+//                             threads' included
 //
 // BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image),
 // "play SECONDS" (play that long, then quit as a player does) or "pace
@@ -67,9 +69,9 @@ void emit(const char* fmt, ...) {
     if (n > 0) (void)!write(out_fd(), line, std::min(static_cast<size_t>(n), sizeof line - 1));
 }
 
-long long cpu_ns() {
+long long cpu_ns(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
     timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
 
@@ -187,12 +189,13 @@ struct Flip {
     long long start;
     long long end;
     bool screen;
+    long long cpu;
 };
 std::vector<Flip> flips;
 bool flipsReported = false;
 
 void report_flips() {
-    for (const Flip& f : flips) emit("F %lld %lld %d\n", f.start, f.end, f.screen ? 1 : 0);
+    for (const Flip& f : flips) emit("F %lld %lld %d %lld\n", f.start, f.end, f.screen ? 1 : 0, f.cpu);
     timespec cpu;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     emit("C pace_end %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
@@ -334,10 +337,12 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
 int SDL_Flip(SDL_Surface* s) {
     static const auto flip = real<int (*)(SDL_Surface*)>("SDL_Flip");
     if (playing) {
+        const long long cpu = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
         const long long start = now_ns();
         const int r = flip(s);
+        const long long end = now_ns();
         if (pacing && !flipsReported && flips.size() < flips.capacity())
-            flips.push_back({start, now_ns(), false});
+            flips.push_back({start, end, false, cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - cpu});
         return r;
     }
     const Start t = begin();
