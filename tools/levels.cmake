@@ -5,7 +5,7 @@ target_link_libraries(brakkel_levelkit PUBLIC brakkel_engine)
 target_include_directories(brakkel_levelkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(replay ${CMAKE_CURRENT_LIST_DIR}/replay.cpp)
-target_link_libraries(replay PRIVATE brakkel_levelkit)
+target_link_libraries(replay PRIVATE brakkel_levelkit brakkel_demo)
 
 add_executable(levelcheck ${CMAKE_CURRENT_LIST_DIR}/levelcheck.cpp)
 target_link_libraries(levelcheck PRIVATE brakkel_levelkit)

@@ -2,6 +2,13 @@
 // script, and prints how it went.
 //
 //   replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL SCRIPT
+//   replay DEMO
+//
+// A demo recorded by the game (`brakkel --record DEMO`) is played whole, run
+// in the data directory it was recorded with: every level it went through,
+// frame by frame as the game ran it. It ends with the same "digest:" line the
+// game printed, and says so when a level file is not the one recorded (exit
+// status 1 then).
 //
 // The script is plain text, one action per line; '#' starts a comment:
 //
@@ -41,6 +48,7 @@
 #include <string>
 
 #include "brakkel.h"
+#include "demo.h"
 #include "levelkit.h"
 
 void play_sound(int id) { levelkit::note_sound(id); }
@@ -50,7 +58,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL "
-                 "SCRIPT\n");
+                 "SCRIPT\n       replay DEMO\n");
 }
 
 bool read_file(const char* path, std::string& text) {
@@ -68,6 +76,21 @@ bool read_number(const char* text, int& value) {
     if (!*text || *end || v < 0 || v > 10000000) return false;
     value = static_cast<int>(v);
     return true;
+}
+
+int replay_demo(const char* path) {
+    std::string text;
+    Demo demo;
+    std::string error;
+    if (!read_file(path, text) || !parse_demo(text, demo, error)) {
+        std::fprintf(stderr, "replay: %s: %s\n", path, error.empty() ? "cannot be read" : error.c_str());
+        return 2;
+    }
+    const std::vector<std::string> changed = changed_levels(demo);
+    for (const std::string& change : changed) std::fprintf(stderr, "%s\n", change.c_str());
+    play_demo(demo);
+    std::printf("%s\n", demo_digest().c_str());
+    return changed.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -107,6 +130,10 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (levelPath && !scriptPath) {
+        std::string text;
+        if (read_file(levelPath, text) && is_demo(text)) return replay_demo(levelPath);
     }
     if (!levelPath || !scriptPath) {
         usage();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brakkel.h"
+#include "demo.h"
 
 // ---------------------------------------------------------------------------
 // Owners of the SDL resources
@@ -125,6 +126,7 @@ int wait_button();
 // Ticks that next_frame runs for ms: one per started 5 ms beyond the first 5.
 constexpr int ticks_due(int ms) { return ms > TICK_MS ? (ms - 1) / TICK_MS : 0; }
 void next_frame(int ms);
+void run_ticks(int ticks);
 
 // What the main loop keeps between frames.
 struct LoopState {
@@ -233,6 +235,8 @@ bool take_window_key(const SDL_Event& event, WindowKeys& keys);
 constexpr int EXIT_USAGE = 64;
 struct Options {
     WindowOptions window;
+    std::string record;     // --record, made absolute
+    std::string play;       // --play, made absolute
     std::string dataDir;    // --data; "" to search
     int level = 1;          // the level a new game starts at
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
@@ -251,6 +255,18 @@ std::vector<DataPlace> data_places();  // the searched places, in order
 // Makes the first that holds the data the working directory. With none,
 // says on standard error where it looked and stays where it is.
 bool enter_data_dir(const std::string& optionDir);
+
+// Demos (demo_io.cpp): a session recorded with --record, or played back with
+// --play in place of the player's inputs and the clock's ticks.
+bool start_recording(const std::string& path);
+bool start_playing(const std::string& path);  // false: not a demo; says why
+int demo_start_level(int level);  // the level a played demo starts at
+bool demo_playing();
+void record_input(const DemoEvent& event);
+void record_frame(int ticks);
+const DemoFrame* next_demo_frame();  // nullptr when the demo is over
+// Writes the recording, and prints the state the session ended in.
+void finish_demo();
 
 // Play stands still until the player resumes or quits (state.quit).
 void run_pause(LoopState& state);

@@ -85,24 +85,29 @@ Action event_action(const SDL_Event& e, bool paused) {
     }
 }
 
+// What a command does in the game is what its input does in a demo.
 void run_action(const Action& action, LoopState& state) {
+    DemoEvent e{0, true, DemoInput::quit};
     switch (action.command) {
-    case C::none: break;
+    case C::none: return;
+    case C::pause: state.pause = true; return;
+    case C::fullscreen: toggle_fullscreen(); return;
     case C::quit: state.quit = true; break;
-    case C::jump: do_jump(); break;
-    case C::release_jump: release_jump(); break;
-    case C::bomb: do_bomb(); break;
-    case C::special: do_special(); break;
-    case C::attack: do_attack(); break;
-    case C::restart: new_level(game.level); break;
-    case C::skip: new_level(game.level + 1); break;
-    case C::hold: state.heldDir = action.dir; break;
+    case C::jump: e.input = DemoInput::jump; break;
+    case C::release_jump: e = {0, false, DemoInput::jump}; break;
+    case C::bomb: e.input = DemoInput::bomb; break;
+    case C::special: e.input = DemoInput::shot; break;
+    case C::attack: e.input = DemoInput::teleport; break;
+    case C::restart: e.input = DemoInput::restart; break;
+    case C::skip: e.input = DemoInput::skip; break;
+    case C::hold:
     case C::let_go:
-        if (state.heldDir == action.dir) state.heldDir = -1;
+        if (action.dir < DIR_LEFT || action.dir > DIR_DOWN) return;
+        e = {0, action.command == C::hold, static_cast<DemoInput>(action.dir)};
         break;
-    case C::pause: state.pause = true; break;
-    case C::fullscreen: toggle_fullscreen(); break;
     }
+    record_input(e);
+    apply_demo_event(e, state.heldDir);
 }
 
 void handle_event(const SDL_Event& e, LoopState& state) { run_action(event_action(e, false), state); }

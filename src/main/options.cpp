@@ -2,6 +2,7 @@
 // as it always has.
 #include <getopt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,8 @@ constexpr const char* USAGE =
     "  --data DIR         read the game's data from DIR\n"
     "  --level N          start a new game at level N (1 to 999)\n"
     "  --level-file FILE  play the level in FILE\n"
+    "  --record FILE      record the session's inputs to FILE, a demo\n"
+    "  --play FILE        play the demo in FILE\n"
     "  --scale N          magnify the window N times (1 to 16; default: the\n"
     "                     largest that fits the desktop)\n"
     "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
@@ -31,12 +34,14 @@ constexpr const char* USAGE =
     "Without --data the data is looked for in the working directory, then in\n"
     "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
-enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE };
+enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY };
 
 constexpr option longOptions[] = {
     {"data", required_argument, nullptr, OPT_DATA},
     {"level", required_argument, nullptr, OPT_LEVEL},
     {"level-file", required_argument, nullptr, OPT_LEVEL_FILE},
+    {"record", required_argument, nullptr, OPT_RECORD},
+    {"play", required_argument, nullptr, OPT_PLAY},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
     {"help", no_argument, nullptr, OPT_HELP},
@@ -56,6 +61,14 @@ int parse_number(const char* text, int low, int high, const char* what) {
     const long value = std::strtol(text, &end, 10);
     if (errno || end == text || *end || value < low || value > high) usage_error(what, text);
     return static_cast<int>(value);
+}
+
+std::string absolute(const char* path) {
+    if (path[0] == '/' || !path[0]) return path;
+    char* here = getcwd(nullptr, 0);
+    const std::string result = here ? std::string(here) + "/" + path : path;
+    std::free(here);
+    return result;
 }
 
 // Named from where the player stands, read after the game has moved to its
@@ -85,6 +98,8 @@ Options parse_options(int argc, char** argv) {
         case OPT_DATA: options.dataDir = optarg; break;
         case OPT_LEVEL: options.level = parse_number(optarg, 1, MAX_LEVEL, "invalid level"); break;
         case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;
+        case OPT_RECORD: options.record = absolute(optarg); break;
+        case OPT_PLAY: options.play = absolute(optarg); break;
         case OPT_HELP:
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -95,5 +110,6 @@ Options parse_options(int argc, char** argv) {
         }
     }
     if (optind < argc) usage_error("unexpected argument", argv[optind]);
+    if (!options.record.empty() && !options.play.empty()) usage_error("--record and --play together", "");
     return options;
 }

@@ -57,6 +57,28 @@ void present_frame(LoopState& state) {
     SDL_Delay(1);
 }
 
+// One event from the queue; a demo being played gives the frame's inputs
+// instead, and the player may only pause, change the window or quit.
+void take_input(LoopState& state, const DemoFrame* played) {
+    SDL_Event e;
+    const bool polled = SDL_PollEvent(&e);
+    if (!demo_playing()) {
+        if (polled) handle_event(e, state);
+        return;
+    }
+    const Action action = polled ? event_action(e, false) : NO_ACTION;
+    if (action.command == Command::quit || action.command == Command::pause || action.command == Command::fullscreen)
+        run_action(action, state);
+    if (!played) {
+        state.quit = true;  // the demo is over
+        return;
+    }
+    for (const DemoEvent& event : played->events) {
+        apply_demo_event(event, state.heldDir);
+        if (event.input == DemoInput::quit) state.quit = true;
+    }
+}
+
 }  // namespace
 
 int wait_button() {
@@ -74,9 +96,11 @@ int wait_button() {
     }
 }
 
-void next_frame(int ms) {
-    for (int n = ticks_due(ms); n > 0; n--) next_frame_tick();
+void run_ticks(int ticks) {
+    for (int n = ticks; n > 0; n--) next_frame_tick();
 }
+
+void next_frame(int ms) { run_ticks(ticks_due(ms)); }
 
 // A quit asked for during a screen is dropped; one asked for in play ends
 // the program after this frame has been simulated and shown.
@@ -84,15 +108,17 @@ bool run_frame(LoopState& state) {
     show_pending_screen(state);
 
     state.quit = false;
-    SDL_Event e;
-    if (SDL_PollEvent(&e)) handle_event(e, state);
+    const DemoFrame* played = demo_playing() ? next_demo_frame() : nullptr;
+    take_input(state, played);
     poll_gamepad_sticks(state);
     if (state.pause) run_pause(state);
 
     if (state.heldDir != state.passedDir) set_player_direction(state.heldDir);
 
-    next_frame(static_cast<int>(SDL_GetTicks() - state.tickClock) + TICK_MS);
+    const int ticks = played ? played->ticks : ticks_due(static_cast<int>(SDL_GetTicks() - state.tickClock) + TICK_MS);
+    run_ticks(ticks);
     state.tickClock = SDL_GetTicks();
+    record_frame(ticks);
 
     draw_background();
     draw_map();
@@ -109,6 +135,8 @@ int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
+    if (!options.play.empty() && !start_playing(options.play)) std::exit(EXIT_USAGE);
+    if (!options.record.empty()) start_recording(options.record);
     prepare_window();
     if (!init_sdl()) std::exit(EXIT_NO_SDL);
     std::atexit(release_assets);
@@ -128,12 +156,13 @@ int SDL_main(int argc, char** argv) {
     const int quitAtTitle = wait_button();
 
     new_game();
-    new_level(options.level);
+    new_level(demo_start_level(options.level));
 
     LoopState state;
     state.tickClock = SDL_GetTicks();
     if (quitAtTitle) return 0;
     while (!run_frame(state)) {
     }
+    finish_demo();
     return 0;
 }
