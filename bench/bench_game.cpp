@@ -487,12 +487,14 @@ constexpr double PACE_GOAL_MS = 17.5;  // 99 % of the intervals at most this lon
 // with openbox running). The figures are the intervals between the ends of
 // consecutive flips, that is between the moments two frames were handed to
 // the X server, in ms. Intervals that meet a screen between levels (its flip
-// and the wait for a button after it) are left out. Beside them: how long a
-// flip takes, by the clock and in CPU time of the whole process (the threads
-// that Mesa's software renderer starts included), the share of a core that
-// the game and Xvfb used, and the load average when the case started. While
-// the game holds the title, the harness asks the X server for the window's
-// size; a window of another size than the case's fails the run.
+// and the wait for a button after it) are left out. Beside them: the
+// intervals between the starts of the same flips (the part the game's main
+// loop decides), how long a flip takes, by the clock and in CPU time of the
+// whole process (the threads that Mesa's software renderer starts included),
+// the share of a core that the game and Xvfb used, and the load average when
+// the case started. While the game holds the title, the harness asks the X
+// server for the window's size; a window of another size than the case's
+// fails the run.
 void BM_FramePacing(benchmark::State& state, const char* option, const char* value, int wantW, int wantH,
                     const char* manager) {
     for (const char* program : {"Xvfb", "xdotool", manager})
@@ -548,6 +550,7 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
         }
     }
     std::vector<double> intervals;
+    std::vector<double> starts;  // between the starts of the same flips
     std::vector<double> flips;
     std::vector<double> flipsCpu;
     int left = 0;
@@ -558,7 +561,10 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
         if (i == 0) continue;
         const FlipTime& before = run.flips[i - 1];
         if (before.screen || f.screen) left++;
-        else intervals.push_back((f.end - before.end) / 1e6);
+        else {
+            intervals.push_back((f.end - before.end) / 1e6);
+            starts.push_back((f.start - before.start) / 1e6);
+        }
     }
     int over = 0;
     for (double v : intervals) over += v > PACE_GOAL_MS;
@@ -569,6 +575,7 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     state.counters["over_goal_pct"] = 100.0 * over / std::max<size_t>(intervals.size(), 1);
     state.counters["intervals"] = static_cast<double>(intervals.size());
     state.counters["left_out"] = left;
+    state.counters["start_p99_ms"] = percentile(starts, 0.99);
     state.counters["flip_ms"] = percentile(flips, 0.5);
     state.counters["flip_p99_ms"] = percentile(flips, 0.99);
     state.counters["flip_cpu_ms"] = percentile(flipsCpu, 0.5);
@@ -642,8 +649,10 @@ std::vector<bench::Goal> goals() {
             o.value = f->counter("p99_ms");
             o.detail = bench::format("(median %.2f ms, max %.1f ms, %.1f %% over the goal; ", f->counter("median_ms"),
                                      f->counter("max_ms"), f->counter("over_goal_pct"));
-            o.detail += bench::format("flip %.2f ms, %.2f ms CPU; CPU game %.0f %%, ", f->counter("flip_ms"),
-                                      f->counter("flip_cpu_ms"), f->counter("game_cpu_pct"));
+            o.detail += bench::format("flip %.2f ms (p99 %.2f), %.2f ms CPU; ", f->counter("flip_ms"),
+                                      f->counter("flip_p99_ms"), f->counter("flip_cpu_ms"));
+            o.detail += bench::format("starts p99 %.2f ms; CPU game %.0f %%, ", f->counter("start_p99_ms"),
+                                      f->counter("game_cpu_pct"));
             o.detail += bench::format("Xvfb %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"), f->counter("load"));
             return o;
         };
