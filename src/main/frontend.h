@@ -219,16 +219,20 @@ void prepare_window();
 // After SDL has started: the video mode, magnified, or the full screen.
 SDL_Surface* open_window(const WindowOptions& options);
 void toggle_fullscreen();
-bool is_fullscreen();
 
 // F11 and Alt+Enter while a screen waits for a button: they toggle the full
 // screen and are no button. An Alt press waits for the next key to tell
 // whether it starts Alt+Enter.
 struct WindowKeys {
     bool altDown = false;
-    bool toggled = false;  // by Alt+Enter: the releases of both keys are the window's too
+    bool enterOwed = false;  // after Alt+Enter the releases of both keys are the window's
+    bool altOwed = false;
 };
 bool take_window_key(const SDL_Event& event, WindowKeys& keys);
+// Toggles, and shows the picture again at once (a screen or the pause waits).
+void toggle_fullscreen_and_show();
+// The window manager asks for the picture again (after a resize): shown.
+void show_again(const SDL_Event& event);
 
 // The command line (options.cpp). A bad option or value prints the usage on
 // standard error and ends the program with EXIT_USAGE; 1 and 2 are SDL's.
@@ -243,9 +247,10 @@ struct Options {
 };
 Options parse_options(int argc, char** argv);
 
-// Finding the data (data_dir.cpp): the working directory when it holds the
-// game's data (gfx.png or the map folder), else --data, BRAKKEL_DATA_DIR,
-// the data beside the installed program, and where this build installs it.
+// Finding the data (data_dir.cpp): --data when given; else the working
+// directory when it holds the game's data (gfx.png or the map folder), else
+// BRAKKEL_DATA_DIR, the data beside the installed program, and where this
+// build installs it.
 struct DataPlace {
     std::string dir;
     const char* what;

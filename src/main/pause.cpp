@@ -35,11 +35,11 @@ void run_pause(LoopState& state) {
     draw_paused();
     SDL_Event e;
     while (SDL_WaitEvent(&e)) {
+        show_again(e);
         const Action action = event_action(e, true);
         if (action.command == Command::pause) break;
         if (action.command == Command::fullscreen) {
-            toggle_fullscreen();
-            SDL_Flip(screen);
+            toggle_fullscreen_and_show();
             continue;
         }
         run_action(action, state);  // letting go of a direction still counts

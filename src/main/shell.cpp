@@ -90,6 +90,7 @@ int wait_button() {
     for (;;) {
         if (!SDL_WaitEvent(&e)) return quitDrained ? 1 : 0;
         if (e.type == SDL_QUIT) return 1;
+        show_again(e);
         if (take_window_key(e, windowKeys)) continue;
         if (is_button(e)) return quitDrained ? 1 : 0;
         if (quitDrained) return 1;

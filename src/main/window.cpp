@@ -12,8 +12,6 @@ constexpr int SCREEN_BPP = 32;
 constexpr const char* SCALING_SETTING = "SDL12COMPAT_WINDOW_SCALING";
 constexpr const char* SCALE_METHOD_SETTING = "SDL12COMPAT_SCALE_METHOD";
 
-bool fullscreen = false;
-
 // The desktop minus its panels where SDL can tell, else the whole desktop.
 bool desktop_area(int& w, int& h) {
     if (usable_desktop_area(w, h)) return true;
@@ -63,12 +61,13 @@ SDL_Surface* open_window(const WindowOptions& options) {
 }
 
 void toggle_fullscreen() {
-    if (!screen || !SDL_WM_ToggleFullScreen(screen)) return;
-    fullscreen = !fullscreen;
-    screen = SDL_GetVideoSurface();
+    if (screen && SDL_WM_ToggleFullScreen(screen)) screen = SDL_GetVideoSurface();
 }
 
-bool is_fullscreen() { return fullscreen; }
+void toggle_fullscreen_and_show() {
+    toggle_fullscreen();
+    if (screen) SDL_Flip(screen);
+}
 
 bool take_window_key(const SDL_Event& e, WindowKeys& keys) {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
@@ -76,21 +75,32 @@ bool take_window_key(const SDL_Event& e, WindowKeys& keys) {
     const SDLKey key = e.key.keysym.sym;
     const bool alt = key == SDLK_LALT || key == SDLK_RALT;
     const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-    if (key == SDLK_F11 || (enter && down && keys.altDown) || (enter && !down && keys.toggled)) {
-        if (down) {
-            toggle_fullscreen();
-            if (screen) SDL_Flip(screen);
-            keys.toggled = keys.altDown;
-        }
+    if (key == SDLK_F11) {
+        if (down) toggle_fullscreen_and_show();
+        return true;
+    }
+    if (enter && down && keys.altDown) {
+        toggle_fullscreen_and_show();
+        keys.enterOwed = keys.altOwed = true;
+        return true;
+    }
+    if (enter && !down && keys.enterOwed) {
+        keys.enterOwed = false;
         return true;
     }
     if (alt && down) {
         keys.altDown = true;  // it may start Alt+Enter: the next key tells
         return true;
     }
-    if (alt && keys.toggled) {
-        keys = WindowKeys{};
-        return true;
+    if (alt) {
+        keys.altDown = false;
+        const bool owed = keys.altOwed;
+        keys.altOwed = false;
+        return owed;
     }
     return false;
+}
+
+void show_again(const SDL_Event& e) {
+    if (e.type == SDL_VIDEOEXPOSE && screen) SDL_Flip(screen);
 }

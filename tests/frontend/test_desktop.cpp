@@ -182,6 +182,7 @@ TEST_F(WindowKeysWait, FullScreenKeysDoNotEndTheWait) {
         {down(SDLK_F11), up(SDLK_F11), down(SDLK_SPACE)},
         {down(SDLK_LALT), down(SDLK_RETURN, KMOD_LALT), up(SDLK_RETURN), up(SDLK_LALT), down(SDLK_SPACE)},
         {down(SDLK_RALT), down(SDLK_KP_ENTER, KMOD_RALT), up(SDLK_KP_ENTER), up(SDLK_RALT), down(SDLK_SPACE)},
+        {down(SDLK_LALT), down(SDLK_RETURN, KMOD_LALT), up(SDLK_LALT), up(SDLK_RETURN), down(SDLK_SPACE)},
     };
     for (const auto& events : sequences) {
         int result = -1;
