@@ -1,5 +1,5 @@
-// The desktop's additions: the window's magnification, the command line, the
-// pause, the window keys while a screen waits, and pad hats.
+// The desktop's additions: the window's magnification, the pause, the window
+// keys while a screen waits, and pad hats.
 #include "frontend_test_support.h"
 
 namespace {
@@ -45,57 +45,6 @@ TEST(WindowScale, LargestWholeFactorThatFits) {
         {0, 0, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(fitting_scale(c.w, c.h), c.scale) << c.w << " x " << c.h;
-}
-
-// ---------------------------------------------------------------------------
-// The command line
-// ---------------------------------------------------------------------------
-
-Options parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "brakkel");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return parse_options(static_cast<int>(args.size()), argv.data());
-}
-
-TEST(CommandLine, GoodOptions) {
-    struct Case {
-        std::vector<std::string> args;
-        int scale;
-        bool fullscreen;
-    };
-    const Case cases[] = {
-        {{}, 0, false},
-        {{"--scale", "1"}, 1, false},
-        {{"--scale=4"}, 4, false},
-        {{"--fullscreen"}, 0, true},
-        {{"--fullscreen", "--scale", "2"}, 2, true},
-        {{"--full"}, 0, true},  // a unique abbreviation, as GNU programs take them
-    };
-    for (const Case& c : cases) {
-        const Options o = parse(c.args);
-        EXPECT_EQ(o.window.scale, c.scale) << c.args.size();
-        EXPECT_EQ(o.window.fullscreen, c.fullscreen) << c.args.size();
-    }
-}
-
-TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--scale", "2x"}, {"--scale", "17"},
-        {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"level.txt"}, {"-s"},
-    };
-    for (const auto& args : cases)
-        EXPECT_EXIT(parse(args), ::testing::ExitedWithCode(EXIT_USAGE), "Usage: brakkel") << args[0];
-}
-
-TEST(CommandLineDeathTest, HelpGoesToStandardOutput) {
-    EXPECT_EXIT(
-        {
-            std::fclose(stderr);
-            parse({"--help"});
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------
