@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "brakkel.h"
+#include "demo.h"
 
 namespace levelkit {
 
@@ -212,36 +213,11 @@ struct Tally {
 
 Tally tally;
 
-int direction_of(Button b) {
-    switch (b) {
-        case Button::left: return 0;
-        case Button::up: return 1;
-        case Button::right: return 2;
-        case Button::down: return 3;
-        default: return DIR_NONE;
-    }
-}
-
 // The main loop's key handling: a press sets the held direction, a release
-// clears it only when it is the one held.
+// clears it only when it is the one held. The script's buttons are the first
+// of a demo's inputs, in the same order.
 void apply_event(const ScriptEvent& e, int& held) {
-    const int d = direction_of(e.button);
-    if (d != DIR_NONE) {
-        if (e.press) held = d;
-        else if (held == d) held = DIR_NONE;
-        return;
-    }
-    if (!e.press) {
-        if (e.button == Button::jump) release_jump();
-        return;
-    }
-    switch (e.button) {
-        case Button::jump: do_jump(); break;
-        case Button::bomb: do_bomb(); break;
-        case Button::shot: do_special(); break;
-        case Button::teleport: do_attack(); break;
-        default: break;
-    }
+    apply_demo_event({e.tick, e.press, static_cast<DemoInput>(e.button)}, held);
 }
 
 // The game counts the hero's invulnerability down once per drawn frame; a

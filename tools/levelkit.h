@@ -13,7 +13,8 @@ namespace levelkit {
 // Input scripts
 // ---------------------------------------------------------------------------
 
-// The game's buttons and directions, as a script names them.
+// The game's buttons and directions, as a script names them (in the order of
+// the demos' inputs, which begin with them).
 enum class Button { left, up, right, down, jump, bomb, shot, teleport };
 
 struct ScriptEvent {
