@@ -162,15 +162,6 @@ TEST_F(WindowKeysWait, AltAloneEndsTheWaitAtTheNextKey) {
 // The pause in the main loop
 // ---------------------------------------------------------------------------
 
-// 30 x 17 cells: the player stands on five rows of ground.
-std::string ground_level() {
-    std::string text;
-    for (int row = 0; row < 9; row++) text += std::string(30, ' ') + "\n";
-    for (int row = 0; row < 3; row++) text += " !!!" + std::string(26, ' ') + "\n";
-    for (int row = 0; row < 5; row++) text += std::string(30, '#') + "\n";
-    return text;
-}
-
 class Pause : public FrontendTest {
 protected:
     LoopState state;

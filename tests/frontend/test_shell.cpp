@@ -4,15 +4,6 @@
 
 namespace {
 
-// 30 x 17 cells: the player stands on five rows of ground.
-std::string ground_level() {
-    std::string text;
-    for (int row = 0; row < 9; row++) text += std::string(30, ' ') + "\n";
-    for (int row = 0; row < 3; row++) text += " !!!" + std::string(26, ' ') + "\n";
-    for (int row = 0; row < 5; row++) text += std::string(30, '#') + "\n";
-    return text;
-}
-
 bool queue_empty() {
     SDL_Event e;
     return SDL_PollEvent(&e) == 0;

@@ -120,6 +120,15 @@ CodedPixel decode(Uint32 pixel) {
     return {r + (g / 16) * 256, g % 16, b - 128};
 }
 
+// 30 x 17 cells: the player stands on five rows of ground.
+std::string ground_level() {
+    std::string text;
+    for (int row = 0; row < 9; row++) text += std::string(30, ' ') + "\n";
+    for (int row = 0; row < 3; row++) text += " !!!" + std::string(26, ' ') + "\n";
+    for (int row = 0; row < 5; row++) text += std::string(30, '#') + "\n";
+    return text;
+}
+
 void load_level_text(const std::string& text) {
     load_level_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "test level");
 }

@@ -42,6 +42,8 @@ struct CodedPixel {
 };
 CodedPixel decode(Uint32 pixel);
 
+// 30 x 17 cells: the player stands on five rows of ground.
+std::string ground_level();
 // Loads the text as a level file would be loaded.
 void load_level_text(const std::string& text);
 
