@@ -4,13 +4,17 @@
 //
 //   demo 1                               # the format's version
 //   start 1                              # the level the game started at
-//   level-file /home/me/try.txt          # only when one level file was played
-//   level map/level001.txt 9c1e...       # each level file loaded, by a hash of its bytes
+//   level-file /home/me/try.txt
+//   level map/level001.txt 9c1e...
 //   frames 0 3*40 2                      # the ticks of successive drawn frames;
 //                                        # N*T is N frames of T ticks each
 //   123 press right                      # an input, taken at the start of the next frame,
 //   frames 3*12 ...                      # before the tick of that number runs
 //   4000 quit
+//
+// "level-file" names the one level file played, if there was one; each
+// "level" line a level file loaded, with a hash of its bytes last. Their
+// paths are taken as written, spaces and '#' too: no comment after them.
 //
 // Inputs use the replay scripts' words (press or release of left, up, right,
 // down, jump, bomb, shot, teleport) and three of their own: restart, skip
@@ -19,7 +23,6 @@
 
 #include <array>
 #include <cinttypes>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +31,10 @@
 namespace {
 
 constexpr const char* DEMO_VERSION = "1";
+// Four days of frames at 60 a second, and 58 days of ticks: a longer text
+// (a run of a billion frames, say) would fill the memory or the tick count.
+constexpr size_t MAX_FRAMES = 20000000;
+constexpr long long MAX_TICKS = 1000000000;
 
 constexpr std::array<const char*, 11> inputNames = {
     "left", "up", "right", "down", "jump", "bomb", "shot", "teleport", "restart", "skip", "quit",
@@ -54,6 +61,13 @@ bool read_whole(const std::string& path, std::string& bytes) {
     s << in.rdbuf();
     bytes = s.str();
     return true;
+}
+
+// The rest of a line after its first word, without the blanks around it.
+std::string rest_of_line(const std::string& line, const std::string& first) {
+    const size_t begin = line.find_first_not_of(" \t", line.find(first) + first.size());
+    if (begin == std::string::npos) return "";
+    return line.substr(begin, line.find_last_not_of(" \t\r") + 1 - begin);
 }
 
 bool parse_int(const std::string& word, int& value) {
@@ -123,9 +137,10 @@ bool parse_demo(const std::string& text, Demo& demo, std::string& error) {
         error = "line " + std::to_string(number) + ": " + why;
         return false;
     };
-    while (std::getline(in, line)) {
+    std::string whole;
+    while (std::getline(in, whole)) {
         number++;
-        line = line.substr(0, line.find('#'));
+        line = whole.substr(0, whole.find('#'));
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
@@ -137,12 +152,13 @@ bool parse_demo(const std::string& text, Demo& demo, std::string& error) {
         } else if (w[0] == "start") {
             if (w.size() != 2 || !parse_int(w[1], demo.startLevel)) return fail("start needs a level number");
         } else if (w[0] == "level-file") {
-            const size_t at = line.find("level-file") + std::strlen("level-file");
-            demo.levelFile = line.substr(line.find_first_not_of(" \t", at));
-            demo.levelFile.erase(demo.levelFile.find_last_not_of(" \t\r") + 1);
+            demo.levelFile = rest_of_line(whole, w[0]);
+            if (demo.levelFile.empty()) return fail("level-file needs a file name");
         } else if (w[0] == "level") {
-            if (w.size() != 3) return fail("level needs a file and a hash");
-            demo.levels.push_back({w[1], w[2]});
+            const std::string rest = rest_of_line(whole, w[0]);
+            const size_t space = rest.find_last_of(" \t");
+            if (space == std::string::npos) return fail("level needs a file and a hash");
+            demo.levels.push_back({rest.substr(0, rest.find_last_not_of(" \t", space) + 1), rest.substr(space + 1)});
         } else if (w[0] == "frames") {
             for (size_t k = 1; k < w.size(); k++) {
                 int count = 1;
@@ -152,6 +168,9 @@ bool parse_demo(const std::string& text, Demo& demo, std::string& error) {
                                               : !parse_int(w[k].substr(0, star), count) ||
                                                     !parse_int(w[k].substr(star + 1), ticks) || count < 1)
                     return fail("bad frames entry '" + w[k] + "'");
+                if (demo.frames.size() + static_cast<size_t>(count) > MAX_FRAMES ||
+                    tick + static_cast<long long>(count) * ticks > MAX_TICKS)
+                    return fail("the frames run past the longest demo this game plays");
                 for (int c = 0; c < count; c++) {
                     DemoFrame frame;
                     frame.events.swap(pending);
