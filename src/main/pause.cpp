@@ -42,7 +42,9 @@ void run_pause(LoopState& state) {
             toggle_fullscreen_and_show();
             continue;
         }
-        run_action(action, state);  // letting go of a direction still counts
+        // Letting go of a direction still counts, but not in a demo being
+        // played: its inputs are all in the demo.
+        if (!demo_playing() || action.command == Command::quit) run_action(action, state);
         if (state.quit) break;
     }
     Mix_Resume(-1);

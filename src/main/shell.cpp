@@ -111,7 +111,7 @@ bool run_frame(LoopState& state) {
     state.quit = false;
     const DemoFrame* played = demo_playing() ? next_demo_frame() : nullptr;
     take_input(state, played);
-    poll_gamepad_sticks(state);
+    if (!demo_playing()) poll_gamepad_sticks(state);
     if (state.pause) run_pause(state);
 
     if (state.heldDir != state.passedDir) set_player_direction(state.heldDir);
