@@ -399,6 +399,19 @@ double process_cpu_ms(pid_t pid) {
     return (utime + stime) * 1e3 / sysconf(_SC_CLK_TCK);
 }
 
+// CPU time that the whole machine has used so far, ms, all cores together
+// (from /proc/stat: everything but idle and waiting for I/O).
+double machine_cpu_ms() {
+    std::FILE* f = std::fopen("/proc/stat", "r");
+    if (!f) return 0;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                              &iowait, &irq, &softirq, &steal);
+    std::fclose(f);
+    if (n != 8) return 0;
+    return (user + nice + system + irq + softirq + steal) * 1e3 / sysconf(_SC_CLK_TCK);
+}
+
 // An Xvfb server of its own, 1920 x 1080 x 24, on whichever display is free
 // (-displayfd). -noreset keeps it as it is when a client leaves. Optionally
 // a window manager runs on it, which the full screen needs.
@@ -491,8 +504,8 @@ constexpr double PACE_GOAL_MS = 17.5;  // 99 % of the intervals at most this lon
 // intervals between the starts of the same flips (the part the game's main
 // loop decides), how long a flip takes, by the clock and in CPU time of the
 // whole process (the threads that Mesa's software renderer starts included),
-// the share of a core that the game and Xvfb used, and the load average when
-// the case started. While the game holds the title, the harness asks the X
+// the share of a core that the game, Xvfb and all other processes used, and
+// the load average when the case started. While the game holds the title, the harness asks the X
 // server for the window's size; a window of another size than the case's
 // fails the run.
 void BM_FramePacing(benchmark::State& state, const char* option, const char* value, int wantW, int wantH,
@@ -508,6 +521,7 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     int w = 0;
     int h = 0;
     double serverCpu = 0;  // % of one core, from the title to the game's end
+    double othersCpu = 0;  // the same for every other process on the machine
     for (auto _ : state) {
         XServer x(manager);
         if (!x.error().empty()) {
@@ -519,14 +533,22 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
         if (value) setup.args.push_back(value);
         setup.display = x.display();
         double serverAtGo = 0;
+        double machineAtGo = 0;
         long long go = 0;
         setup.atTitle = [&] {
             window_size(x.display(), w, h);
             serverAtGo = x.cpu_ms();
+            machineAtGo = machine_cpu_ms();
             go = now_ns();
         };
         run = launch(bench::format("pace %g", PACE_SECONDS), 60, setup);
-        serverCpu = 100.0 * (x.cpu_ms() - serverAtGo) / ((now_ns() - go) / 1e6);
+        const double wall = (now_ns() - go) / 1e6;
+        const double server = x.cpu_ms() - serverAtGo;
+        serverCpu = 100.0 * server / wall;
+        // The game's CPU time from the title to its end, the little of it
+        // before the play started included.
+        const double game = run.cpuMs - run.titleCpuMs;
+        othersCpu = 100.0 * (machine_cpu_ms() - machineAtGo - server - game) / wall;
     }
     if (!run.ok || run.flips.empty()) {
         state.SkipWithError("the game did not play to its end");
@@ -582,6 +604,7 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     const double gameCpu = run.cpu["pace_end"] - run.cpu["pace_start"];
     state.counters["game_cpu_pct"] = 100.0 * gameCpu / (PACE_SECONDS * 1e3);
     state.counters["xvfb_cpu_pct"] = serverCpu;
+    state.counters["others_cpu_pct"] = std::max(othersCpu, 0.0);
     state.counters["window_w"] = w;
     state.counters["window_h"] = h;
     state.counters["load"] = load[0];
@@ -653,7 +676,8 @@ std::vector<bench::Goal> goals() {
                                       f->counter("flip_p99_ms"), f->counter("flip_cpu_ms"));
             o.detail += bench::format("starts p99 %.2f ms; CPU game %.0f %%, ", f->counter("start_p99_ms"),
                                       f->counter("game_cpu_pct"));
-            o.detail += bench::format("Xvfb %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"), f->counter("load"));
+            o.detail += bench::format("Xvfb %.0f %%, others %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"),
+                                      f->counter("others_cpu_pct"), f->counter("load"));
             return o;
         };
         g.push_back({std::string("Frame interval p99, ") + what, "ms", PACE_GOAL_MS, false, measure});
