@@ -33,6 +33,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
 import game_session as gs  # noqa: E402
+from game_session import check  # noqa: E402
 
 DEMO = "session.demo"
 DIGEST = re.compile(r"digest: level (\d+) score (\d+) coins (\d+)/(\d+) lives (\d+) "
@@ -54,15 +55,6 @@ LEVEL_1 = level([" !!!", " !!! +", " !!!", "#" * 8])
 WALL = "#" + " " * 38 + "#"
 LEVEL_2 = level([WALL, WALL, "#  !!!".ljust(39) + "#", "#  !!!   +++".ljust(39) + "#",
                  "#  !!!".ljust(39) + "#", "#" * 40])
-
-failures = []
-
-
-def check(condition, message):
-    print(("ok: " if condition else "FAILED: ") + message)
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def make_workdir(data):
@@ -300,8 +292,7 @@ def main():
         check(False, str(error))
     finally:
         display.close()
-    print("%d failed" % len(failures) if failures else "all passed")
-    return 1 if failures else 0
+    return gs.report()
 
 
 if __name__ == "__main__":

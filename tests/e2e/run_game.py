@@ -27,7 +27,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
 import game_session as gs  # noqa: E402
-from game_session import HEIGHT, PANEL, SKY, SOUNDS, WIDTH  # noqa: E402
+from game_session import HEIGHT, PANEL, SKY, SOUNDS, WIDTH, check  # noqa: E402
 
 HEADLINE = (208, 208, 208)
 
@@ -35,17 +35,6 @@ HEADLINE = (208, 208, 208)
 LEVEL = "\n".join(
     ['"end-to-end test level'] + [" " * 60] * 12 +
     [" !!!" + " " * 56] * 3 + ["#" * 60] * 2) + "\n"
-
-failures = []
-
-
-def check(condition, message):
-    if condition:
-        print("ok:", message)
-    else:
-        print("FAILED:", message)
-        failures.append(message)
-    return condition
 
 
 def make_workdir(data):
@@ -303,8 +292,7 @@ def main():
     finally:
         display.close()
 
-    print("%d failed" % len(failures) if failures else "all checks passed")
-    return 1 if failures else 0
+    return gs.report()
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ import wave
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
 import game_session as gs  # noqa: E402
-from game_session import SKY, SOUNDS  # noqa: E402
+from game_session import SKY, SOUNDS, check, failures  # noqa: E402
 
 # One screen wide, so the picture never scrolls and the hero's place on the
 # screen is its place in the level.
@@ -58,17 +58,6 @@ HAT_RIGHT, HAT_LEFT = 2, 8
 AXIS_FAR = 30000  # a stick pushed all but fully
 AXIS_NEAR = 4000  # a stick barely off centre: inside the dead zone
 CENTRE = 216      # the hero's head starts at x 220, the middle of the screen
-
-failures = []
-
-
-def check(condition, message):
-    if condition:
-        print("ok:", message)
-    else:
-        print("FAILED:", message)
-        failures.append(message)
-    return condition
 
 
 def sdl2_missing():
@@ -698,8 +687,7 @@ def main():
     finally:
         display.close()
 
-    print("%d failed" % len(failures) if failures else "all checks passed")
-    return 1 if failures else 0
+    return gs.report()
 
 
 if __name__ == "__main__":

@@ -31,6 +31,26 @@ def missing_tools(extra=()):
 
 
 # ---------------------------------------------------------------------------
+# Checks: each is printed, and the script fails at its end if any did
+# ---------------------------------------------------------------------------
+
+failures = []
+
+
+def check(condition, message):
+    print("ok:" if condition else "FAILED:", message)
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def report():
+    """Prints the last line; the script's exit status."""
+    print("%d failed" % len(failures) if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+# ---------------------------------------------------------------------------
 # Pictures
 # ---------------------------------------------------------------------------
 

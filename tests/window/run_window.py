@@ -34,7 +34,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
 import game_session as gs  # noqa: E402
-from game_session import HEIGHT, WIDTH  # noqa: E402
+from game_session import HEIGHT, WIDTH, check  # noqa: E402
 
 EXTRA_TOOLS = ("xprop", "openbox", "xclock")
 
@@ -69,7 +69,6 @@ AUDIO_CHUNK = 2048 * 4
 # A player's own settings of sdl12-compat would override the game's.
 GAME_ENV = {"SDL12COMPAT_WINDOW_SCALING": None, "SDL12COMPAT_SCALE_METHOD": None}
 
-failures = []
 kept = None  # where pictures and the sound are kept, if anywhere
 
 
@@ -77,12 +76,6 @@ def keep(name, shot):
     if kept:
         shot.save_png(os.path.join(kept, name + ".png"))
 
-
-def check(condition, message):
-    print("ok:" if condition else "FAILED:", message)
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 # ---------------------------------------------------------------------------
@@ -596,8 +589,7 @@ def main():
         check(False, str(error))
 
     print("took %.0f s" % (time.time() - started))
-    print("%d failed" % len(failures) if failures else "all checks passed")
-    return 1 if failures else 0
+    return gs.report()
 
 
 if __name__ == "__main__":
