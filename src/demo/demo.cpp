@@ -30,6 +30,13 @@
 
 namespace {
 
+// The main loop's own input state: the held direction and the one passed on
+// (none yet at first, so the first frame passes the held one on).
+struct DemoHeld {
+    int held = DIR_NONE;
+    int passed = -2;
+};
+
 constexpr const char* DEMO_VERSION = "1";
 // Four days of frames at 60 a second, and 58 days of ticks: a longer text
 // (a run of a billion frames, say) would fill the memory or the tick count.

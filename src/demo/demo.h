@@ -36,14 +36,6 @@ struct Demo {
     std::vector<DemoFrame> frames;
 };
 
-constexpr int DEMO_NOT_PASSED = -2;  // a held direction never passed on yet
-
-// The main loop's own input state: the held direction and the one passed on.
-struct DemoHeld {
-    int held = -1;
-    int passed = DEMO_NOT_PASSED;
-};
-
 // Whether a text is a demo rather than a plain replay script.
 bool is_demo(const std::string& text);
 std::string format_demo(const Demo& demo);

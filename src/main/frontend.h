@@ -123,9 +123,9 @@ int SDL_main(int argc, char** argv);
 // 1 when the user asked to quit before or while it waited, else 0.
 int wait_button();
 
-// Ticks that next_frame runs for ms: one per started 5 ms beyond the first 5.
+// Ticks a frame runs for ms, the time since the last ticks plus 5: one per
+// started 5 ms beyond the first 5.
 constexpr int ticks_due(int ms) { return ms > TICK_MS ? (ms - 1) / TICK_MS : 0; }
-void next_frame(int ms);
 void run_ticks(int ticks);
 
 // What the main loop keeps between frames.

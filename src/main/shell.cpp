@@ -101,7 +101,6 @@ void run_ticks(int ticks) {
     for (int n = ticks; n > 0; n--) next_frame_tick();
 }
 
-void next_frame(int ms) { run_ticks(ticks_due(ms)); }
 
 // A quit asked for during a screen is dropped; one asked for in play ends
 // the program after this frame has been simulated and shown.
