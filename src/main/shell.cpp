@@ -101,7 +101,6 @@ void run_ticks(int ticks) {
     for (int n = ticks; n > 0; n--) next_frame_tick();
 }
 
-
 // A quit asked for during a screen is dropped; one asked for in play ends
 // the program after this frame has been simulated and shown.
 bool run_frame(LoopState& state) {
@@ -115,7 +114,9 @@ bool run_frame(LoopState& state) {
 
     if (state.heldDir != state.passedDir) set_player_direction(state.heldDir);
 
-    const int ticks = played ? played->ticks : ticks_due(static_cast<int>(SDL_GetTicks() - state.tickClock) + TICK_MS);
+    // A demo's frames run its ticks, and none once it is over.
+    const int elapsed = static_cast<int>(SDL_GetTicks() - state.tickClock);
+    const int ticks = demo_playing() ? (played ? played->ticks : 0) : ticks_due(elapsed + TICK_MS);
     run_ticks(ticks);
     state.tickClock = SDL_GetTicks();
     record_frame(ticks);
