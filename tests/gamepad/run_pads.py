@@ -299,18 +299,14 @@ def has_caption(shot):
 
 def pass_screens(pg, pad, control, what):
     """Pad presses, one half at a time, through the splash and the title to
-    "Get Ready...", and on into play; each half goes out once the screen
-    before has answered, as game_session.press_until does with keys."""
+    "Get Ready...", and on into play, sent as game_session.press_until sends
+    keys."""
     game = pg.game
-    shot = game.shot()
-    held = False
-    give_up = time.monotonic() + 20
-    while not gs.is_getready(shot) and time.monotonic() < give_up and \
-            game.process.poll() is None:
-        held = not held
-        pg.send(pad, control, held)
-        before = shot.pixels
-        shot = game.shot_until(lambda s: gs.is_getready(s) or s.pixels != before, 2)
+    try:
+        shot, held = gs.press_until(game, gs.is_getready, '"Get Ready..."',
+                                    send=lambda on: pg.send(pad, control, on))
+    except gs.MissedScreen:
+        shot, held = game.shot(), False
     if not check(gs.is_getready(shot), '%s: "Get Ready..." after the splash and the title'
                  % what):
         raise RuntimeError('no "Get Ready..."')

@@ -329,30 +329,46 @@ class MissedScreen(RuntimeError):
     again."""
 
 
-def press_until(game, condition, what, timeout=20):
-    """Sends the halves of Space presses, one event at a time, until a
-    screenshot meets the condition. Returns that shot and whether Space is
-    still held down.
+def press_until(game, condition, what, timeout=20, send=None):
+    """Sends the halves of Space presses (or of whatever `send(held)` sends),
+    one event at a time, until a screenshot meets the condition. Returns
+    that shot and whether the button is still held down.
 
     A press and a release each end one of the screens' waits, and a wait
     drains what was queued before it began. So an event goes out only once
-    the answer to the one before it is on screen, or after a patient look
-    (a missing splash or title image shows nothing new): an event that came
-    while the game was still getting to "Get Ready..." would end it before
-    it was seen."""
+    the answer to the one before it is on screen and has stopped changing,
+    or after a patient look (a missing splash or title image shows nothing
+    new): an event that came while the game was still getting to "Get
+    Ready..." would end it before it was seen, and a screenshot taken while
+    a screen is being drawn shows neither the old screen nor the new one."""
+    if send is None:
+        def send(held):
+            game.key("keydown" if held else "keyup", "space")
     shot = game.shot()
     held = False
     give_up = time.time() + timeout * game.slow
     while not condition(shot) and time.time() < give_up and game.process.poll() is None:
         held = not held
-        game.key("keydown" if held else "keyup", "space")
+        send(held)
         before = shot.pixels
-        shot = game.shot_until(lambda s: condition(s) or s.pixels != before, 2)
+        shot = steady(game, game.shot_until(lambda s: condition(s) or s.pixels != before, 2))
     if condition(shot):
         return shot, held
     if held:
-        game.key("keyup", "space")
+        send(False)
     raise MissedScreen("%s did not come within %d seconds" % (what, timeout * game.slow))
+
+
+def steady(game, shot, timeout=1.0):
+    """The picture once two screenshots in a row agree (a screen waiting for
+    a button stands still), or the last one after the timeout."""
+    deadline = time.time() + timeout * game.slow
+    while time.time() < deadline:
+        again = game.shot()
+        if again.pixels == shot.pixels:
+            return again
+        shot = again
+    return shot
 
 
 def play_session(game, run_seconds=1.0):
