@@ -1,7 +1,8 @@
 // replay: plays a level headless through the real tick, driven by an input
 // script, and prints how it went.
 //
-//   replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL SCRIPT
+//   replay [--level N] [--expect-exit | --expect-complete] [--margin TICKS] [--trace N]
+//          LEVEL SCRIPT
 //   replay DEMO
 //
 // A demo recorded by the game (`brakkel --record DEMO`) is played whole, run
@@ -39,7 +40,8 @@
 // The run stops at the exit (when the tick asks for "Level Completed!"), at
 // game over, or after the script's last tick plus the margin (600 ticks by
 // default). --expect-exit makes the exit status 1 unless the exit was
-// reached; --trace N prints the player every N ticks and every sound.
+// reached; --expect-complete also unless every coin and all three rings were
+// collected by then; --trace N prints the player every N ticks and every sound.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +59,9 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: replay [--level N] [--expect-exit] [--margin TICKS] [--trace N] LEVEL "
-                 "SCRIPT\n       replay DEMO\n");
+                 "usage: replay [--level N] [--expect-exit | --expect-complete] [--margin TICKS]\n"
+                 "              [--trace N] LEVEL SCRIPT\n"
+                 "       replay DEMO\n");
 }
 
 bool read_file(const char* path, std::string& text) {
@@ -98,6 +101,7 @@ int replay_demo(const char* path) {
 int main(int argc, char** argv) {
     int level = 1;
     bool expectExit = false;
+    bool expectComplete = false;
     levelkit::ReplayOptions options;
     options.trace = stdout;
     const char* levelPath = nullptr;
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
             else options.traceEvery = v;
         } else if (!std::strcmp(a, "--expect-exit")) {
             expectExit = true;
+        } else if (!std::strcmp(a, "--expect-complete")) {
+            expectExit = expectComplete = true;
         } else if (a[0] == '-' && a[1]) {
             usage();
             return 2;
@@ -167,5 +173,11 @@ int main(int argc, char** argv) {
     std::printf("ammo: %d\n", out.ammo);
     std::printf("health: %d\n", out.health);
     std::printf("exit: %s\n", out.exitReached ? "reached" : out.gameOver ? "game over" : "not reached");
-    return expectExit && !out.exitReached ? 1 : 0;
+    if (expectExit && !out.exitReached) return 1;
+    if (expectComplete && (out.coins < out.coinsTotal || out.rings < 3)) {
+        std::fprintf(stderr, "replay: the exit was reached with %d of %d coins and %d of 3 rings\n",
+                     out.coins, out.coinsTotal, out.rings);
+        return 1;
+    }
+    return 0;
 }
