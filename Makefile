@@ -6,6 +6,10 @@ SHELL  := /bin/bash
 BUILD  ?= build
 ASAN   ?= build-asan
 FUZZB  ?= build-fuzz
+WEB    ?= build-web
+WEB_PORT ?= 8000
+# Debian's emscripten optimises with Node modules from Debian's own folder.
+EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 JOBS   ?= $(shell nproc)
 SUDO   := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME   := $(BUILD)/brakkel
@@ -14,7 +18,7 @@ FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 
 .PHONY: all deps configure build data run test test-main test-sanitizers \
-        fuzz-build fuzz-smoke fuzz bench clean
+        fuzz-build fuzz-smoke fuzz bench web serve-web clean
 
 all: build data
 
@@ -54,6 +58,16 @@ test-sanitizers: deps data
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend'
+
+# The browser build: a static site in $(WEB)/site, from the same sources
+# and the data made above.
+web: data
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release
+	$(EMSDK_ENV) cmake --build $(WEB) -j $(JOBS)
+
+serve-web: web
+	@echo "Brakkel in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB)/site $(WEB_PORT)
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -106,4 +120,4 @@ uninstall:
 	rm -f "$(INSTALLED)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(BENCHB)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(BENCHB) $(WEB)

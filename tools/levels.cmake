@@ -12,7 +12,7 @@ target_link_libraries(levelcheck PRIVATE brakkel_levelkit)
 
 # With the game's drawing code: preview, and the gallery of the shipped levels
 # in docs/levels/ (`cmake --build BUILD --target level-gallery`).
-if(TARGET brakkel_frontend)
+if(TARGET brakkel_frontend AND NOT EMSCRIPTEN)
   find_package(ZLIB REQUIRED)
   add_executable(preview ${CMAKE_CURRENT_LIST_DIR}/preview.cpp)
   target_link_libraries(preview PRIVATE brakkel_frontend ZLIB::ZLIB)

@@ -1,0 +1,81 @@
+// The browser build's differences from the desktop, in one place. The game
+// runs on Emscripten's own SDL 1.2, written in JavaScript over the page's
+// canvas and Web Audio; what that SDL lacks, or does another way, is made
+// good here, and the rest of the front end is the desktop's, unchanged.
+#include <emscripten.h>
+
+#include <string>
+
+#include "frontend.h"
+
+// ---------------------------------------------------------------------------
+// What the desktop asks of SDL 2 through sdl12-compat: the page sizes the
+// canvas itself, and a pad keeps the handheld's button numbers.
+// ---------------------------------------------------------------------------
+
+bool usable_desktop_area(int&, int&) { return false; }
+
+bool known_pad_layout(int, PadLayout&) { return false; }
+
+// ---------------------------------------------------------------------------
+// SDL calls missing from the browser's SDL 1.2
+// ---------------------------------------------------------------------------
+
+// Waiting gives the browser its turn: the game is built with Asyncify, so a
+// sleep returns to the page's event loop and comes back after it.
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+    while (!SDL_PollEvent(event)) emscripten_sleep(5);
+    return 1;
+}
+
+// Events cannot be turned off there; the few that a still stick sends are
+// passed over like any event the game does not use.
+extern "C" Uint8 SDL_EventState(Uint32, int) { return SDL_ENABLE; }
+
+// Every surface is a canvas there: the format with alpha is the display's.
+extern "C" SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface) { return SDL_DisplayFormatAlpha(surface); }
+
+// Text comes out on a transparent surface there, so the colour key that the
+// desktop's shaded text needs has nothing to do.
+extern "C" int SDL_SetColorKey(SDL_Surface*, int, Uint32) { return 0; }
+
+// Web Audio is always open once the mixer has been; the browser's own
+// SDL_mixer has no answer to this question.
+extern "C" int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
+    if (frequency) *frequency = 44100;
+    if (format) *format = AUDIO_S16SYS;
+    if (channels) *channels = 2;
+    return 1;
+}
+
+// A browser cannot play tracker modules. The web build carries each module
+// of the data as its rendering in Ogg Vorbis beside it ("music/x.it" as
+// "music/x.ogg"), and the module itself not at all; the playlist and the
+// fallback still name the modules, so the level's choice of track, its
+// looping and the pause work as on the desktop.
+extern "C" Mix_Music* Mix_LoadMUS(const char* path) {
+    std::string rendered(path);
+    const size_t dot = rendered.find_last_of('.');
+    if (dot != std::string::npos && rendered.find('/', dot) == std::string::npos) rendered.resize(dot);
+    rendered += ".ogg";
+    SDL_RWops* source = SDL_RWFromFile(rendered.c_str(), "rb");
+    if (!source) return nullptr;
+    Mix_Music* music = Mix_LoadMUS_RW(source);
+    SDL_FreeRW(source);
+    return music;
+}
+
+// Loading from memory is not there; the caller then loads from the file.
+extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { return nullptr; }
+
+// ---------------------------------------------------------------------------
+// The page's touch controls press and release the keyboard's keys.
+// ---------------------------------------------------------------------------
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int key, int down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(key);
+    SDL_PushEvent(&e);
+}
