@@ -18,7 +18,7 @@ FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 
 .PHONY: all deps configure build data run test test-main test-sanitizers \
-        fuzz-build fuzz-smoke fuzz bench web serve-web clean
+        fuzz-build fuzz-smoke fuzz bench web test-web serve-web clean
 
 all: build data
 
@@ -43,7 +43,7 @@ run: build data
 	@if [ -x $(GAME) ]; then cd data && ../$(GAME); \
 	else echo "The game program is not there yet; the engine and its tests are built."; fi
 
-test: test-main test-sanitizers fuzz-smoke
+test: test-main test-web test-sanitizers fuzz-smoke
 
 test-main: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -62,8 +62,12 @@ test-sanitizers: deps data
 # The browser build: a static site in $(WEB)/site, from the same sources
 # and the data made above.
 web: data
-	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release \
+		-DBRAKKEL_DESKTOP_BUILD=$(abspath $(BUILD))
 	$(EMSDK_ENV) cmake --build $(WEB) -j $(JOBS)
+
+test-web: web
+	cd $(WEB) && ctest --output-on-failure
 
 serve-web: web
 	@echo "Brakkel in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"

@@ -4,6 +4,7 @@
 // good here, and the rest of the front end is the desktop's, unchanged.
 #include <emscripten.h>
 
+#include <iterator>
 #include <string>
 
 #include "frontend.h"
@@ -72,10 +73,16 @@ extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { retur
 // The page's touch controls press and release the keyboard's keys.
 // ---------------------------------------------------------------------------
 
-extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int key, int down) {
+// The controls in the page's order: the d-pad, then jump, shot, bomb and
+// teleport.
+constexpr SDLKey touchKeys[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN,
+                                SDLK_SPACE, SDLK_LCTRL, SDLK_LSHIFT, SDLK_LALT};
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int control, int down) {
+    if (control < 0 || control >= static_cast<int>(std::size(touchKeys))) return;
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(key);
+    e.key.keysym.sym = touchKeys[control];
     SDL_PushEvent(&e);
 }

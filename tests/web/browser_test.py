@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""The browser build played in headless Chromium, as a player would: the
+splash, the title and "Get Ready..." each wait for a key; in play the hero
+runs right on the arrow key and on the on-screen d-pad, jumps on the
+on-screen button while the d-pad is held, the status line changes, music
+plays, and the console shows no error.
+
+    browser_test.py SITE
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from browser import hero, is_uniform  # noqa: E402
+from game_session import check, is_getready, report  # noqa: E402
+
+STATUS_ROWS = 12  # the status line across the top of the picture
+
+
+def status(shot):
+    return shot.crop(0, 0, shot.width, STATUS_ROWS).pixels
+
+
+def steady(b, seconds=1.0):
+    """The picture stays the same for a while: the game waits."""
+    first = b.canvas()
+    time.sleep(seconds)
+    return b.canvas().pixels == first.pixels
+
+
+class Presser:
+    """Presses a button in halves, as the game counts them: a screen ends on
+    a press or a release alike, so the next half goes out only once the
+    picture stands still."""
+
+    def __init__(self, down, up):
+        self.halves = (down, up)
+        self.next = 0
+
+    def until(self, b, condition, timeout=10):
+        deadline = time.time() + timeout
+        shot = b.canvas()
+        while time.time() < deadline:
+            if condition(shot):
+                return True
+            self.halves[self.next]()
+            self.next ^= 1
+            shot = b.shot_until(condition, timeout=1.0)
+        return condition(shot)
+
+    def release(self):
+        if self.next:
+            self.halves[1]()
+            self.next = 0
+
+
+def music_playing(b):
+    sources = b.js("return window.__sources")
+    music = [s for s in sources if s["loop"] and s["duration"] > 20 and not s["ended"]]
+    levels = []
+    for _ in range(5):
+        levels.append(b.js("return window.__audioLevel()"))
+        time.sleep(0.2)
+    return bool(music) and min(levels) > 0.001, sources, levels
+
+
+def keyboard_session(server):
+    b = browser.Browser()
+    try:
+        started = time.time()
+        b.open(server.url)
+        splash = b.shot_until(lambda s: not is_uniform(s), timeout=10)
+        check(not is_uniform(splash), "the splash is drawn within 10 s (%.1f s)" % (time.time() - started))
+        check(steady(b), "the splash waits for a key")
+        check(b.driver.title == "Brakkel SDL by Tolvenor", "the page's title is the game's caption")
+        width = b.js("return document.getElementById('canvas').getBoundingClientRect().width")
+        check(width == 960, "the canvas is magnified twice in a 1280 x 720 window (%s px wide)" % width)
+
+        space = Presser(lambda: b.key("space", True), lambda: b.key("space", False))
+        check(space.until(b, lambda s: s.pixels != splash.pixels), "a key leaves the splash for the title")
+        check(steady(b), "the title waits for a key")
+        check(space.until(b, is_getready), '"Get Ready..." comes after the title')
+        check(steady(b), '"Get Ready..." waits for a key')
+        check(space.until(b, lambda s: not is_getready(s) and hero(s)), "a key starts the level")
+        space.release()
+
+        start = b.canvas()
+        b.key("right", True)
+        time.sleep(2.0)
+        b.key("right", False)
+        moved = b.shot_until(lambda s: hero(s) is not None, timeout=2)
+        check(moved.pixels != start.pixels and status(moved) != status(start),
+              "holding Right moves the hero and changes the status line")
+        playing, sources, levels = music_playing(b)
+        check(playing, "music is playing during the level (%d sources, peak levels %s)"
+              % (len(sources), ", ".join("%.3f" % v for v in levels)))
+    finally:
+        errors = [m for m in b.console() if m["level"] == "SEVERE"]
+        check(not errors, "no error in the console%s" % "".join("\n  " + m["message"] for m in errors))
+        b.quit()
+
+
+def touch_session(server):
+    b = browser.Browser(width=844, height=390, touch=True)
+    try:
+        b.open(server.url)
+        b.shot_until(lambda s: not is_uniform(s), timeout=10)
+        check(b.js("return document.getElementById('touch').classList.contains('on')"),
+              "a touch screen shows the on-screen controls")
+        jump = b.control("jump")
+        right = b.control("right")
+        splash = b.canvas()
+        press = Presser(lambda: b.touch("touchStart", [(1, jump)]), lambda: b.touch("touchEnd", []))
+        for what, condition in (("title", lambda s: s.pixels != splash.pixels), ("Get Ready...", is_getready),
+                                ("level", lambda s: not is_getready(s) and hero(s))):
+            check(press.until(b, condition), "touching Jump leads to the " + what)
+        press.release()
+
+        time.sleep(0.5)
+        x0, y0 = hero(b.canvas())
+        b.touch("touchStart", [(0, right)])
+        time.sleep(0.6)
+        x1, _ = hero(b.canvas())
+        b.touch("touchStart", [(0, right), (1, jump)])  # a second finger while the first holds
+        highest = y0
+        for _ in range(12):
+            position = hero(b.canvas())
+            if position:
+                highest = min(highest, position[1])
+            time.sleep(0.03)
+        b.touch("touchMove", [(0, right)])  # the jump finger lifts
+        b.touch("touchEnd", [])
+        check(x1 > x0 + 16, "holding the d-pad's Right moves the hero (x %.0f to %.0f)" % (x0, x1))
+        check(highest < y0 - 8, "Jump touched with Right held makes the hero jump (y %.0f up to %.0f)"
+              % (y0, highest))
+    finally:
+        errors = [m for m in b.console() if m["level"] == "SEVERE"]
+        check(not errors, "no error in the console with touch%s" % "".join("\n  " + m["message"] for m in errors))
+        b.quit()
+
+
+def main():
+    server = browser.Server(sys.argv[1])
+    try:
+        keyboard_session(server)
+        touch_session(server)
+    finally:
+        server.stop()
+    return report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
