@@ -18,7 +18,7 @@ FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 
 .PHONY: all deps configure build data run test test-main test-sanitizers \
-        fuzz-build fuzz-smoke fuzz bench web test-web serve-web clean
+        fuzz-build fuzz-smoke fuzz bench bench-web web test-web serve-web clean
 
 all: build data
 
@@ -106,6 +106,11 @@ bench: deps data
 	$(BENCHB)/bench/bench_engine
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
 	@if [ -x $(BENCHB)/bench/bench_game ]; then $(BENCHB)/bench/bench_game; fi
+	@if [ -f $(WEB)/site/brakkel.js ]; then /usr/bin/python3 bench/web_bench.py $(WEB)/site; \
+	else echo "No browser build: make web, then make bench-web, measures it."; fi
+
+bench-web: web
+	/usr/bin/python3 bench/web_bench.py $(WEB)/site
 
 # Installs the program, its data, menu entry, icons, metainfo, manual page
 # and documents under PREFIX (DESTDIR is honoured); `cd build && cpack -G DEB`

@@ -23,9 +23,10 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 
 # Watches the page from the inside, installed before the page's own scripts:
 # every audio source started (music is a long looping one), the level of
-# everything sent to the speakers, and how long each slice of the game's
-# work takes: the game gives the browser its turn by sleeping on a timer, so
-# the timer callbacks between two presented pictures are one frame's work.
+# everything sent to the speakers, when the first picture came, and how long
+# each frame of the game's work takes: the game gives the browser its turn by
+# sleeping on a timer, and ends every frame with a sleep of 1 ms, so the
+# timer callbacks up to the one that asks for that sleep are one frame.
 PROBE = r"""
 (() => {
   window.__sources = [];
@@ -60,19 +61,25 @@ PROBE = r"""
     return peak;
   };
   window.__frames = [];
-  let work = 0;
+  let work = 0, frameEnds = false;
   const wrap = window.setTimeout;
-  window.setTimeout = function (callback, ...rest) {
-    if (typeof callback !== "function") return wrap(callback, ...rest);
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (typeof callback !== "function") return wrap(callback, delay, ...rest);
+    if (delay === 1) frameEnds = true;
     return wrap(function (...args) {
       const t = performance.now();
-      try { return callback.apply(this, args); } finally { work += performance.now() - t; }
-    }, ...rest);
+      try {
+        return callback.apply(this, args);
+      } finally {
+        work += performance.now() - t;
+        if (frameEnds) { window.__frames.push(work); work = 0; frameEnds = false; }
+      }
+    }, delay, ...rest);
   };
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (this.canvas.id === "canvas") { window.__frames.push(work); work = 0; }
-    return put.apply(this, args);
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    if (window.__firstPicture === undefined && this.canvas.id === "canvas") window.__firstPicture = performance.now();
+    return draw.apply(this, args);
   };
 })();
 """
