@@ -56,13 +56,18 @@ class Presser:
             self.next = 0
 
 
-def music_playing(b):
-    sources = b.js("return window.__sources")
-    music = [s for s in sources if s["loop"] and s["duration"] > 20 and not s["ended"]]
+def audio_levels(b):
     levels = []
     for _ in range(5):
         levels.append(b.js("return window.__audioLevel()"))
         time.sleep(0.2)
+    return levels
+
+
+def music_playing(b):
+    sources = b.js("return window.__sources")
+    music = [s for s in sources if s["loop"] and s["duration"] > 20 and not s["ended"]]
+    levels = audio_levels(b)
     return bool(music) and min(levels) > 0.001, sources, levels
 
 
@@ -96,6 +101,15 @@ def keyboard_session(server):
         playing, sources, levels = music_playing(b)
         check(playing, "music is playing during the level (%d sources, peak levels %s)"
               % (len(sources), ", ".join("%.3f" % v for v in levels)))
+
+        b.tap("p")
+        time.sleep(0.3)
+        paused = audio_levels(b)
+        b.tap("p")
+        time.sleep(0.3)
+        resumed = audio_levels(b)
+        check(max(paused) < 0.001 < min(resumed), "the pause silences the music and resuming plays it again "
+              "(peaks %.3f while paused, at least %.3f after)" % (max(paused), min(resumed)))
     finally:
         errors = [m for m in b.console() if m["level"] == "SEVERE"]
         check(not errors, "no error in the console%s" % "".join("\n  " + m["message"] for m in errors))
