@@ -1,6 +1,7 @@
-# The shipped levels: each one must still be finished by its replay, and the
-# level check must find nothing in any of them. The tools themselves are
-# tested by test_levelkit.
+# The shipped levels: each one must still be finished by its replay, its
+# complete replay must take every coin and all three rings before the exit,
+# and the level check must find nothing in any of them. The tools themselves
+# are tested by test_levelkit.
 set(shipped_levels_dir ${PROJECT_SOURCE_DIR}/data/map)
 file(GLOB shipped_levels CONFIGURE_DEPENDS ${shipped_levels_dir}/level*.txt)
 list(SORT shipped_levels)
@@ -13,6 +14,13 @@ foreach(level ${shipped_levels})
     COMMAND replay --expect-exit --level ${number} ${level}
             ${CMAKE_CURRENT_LIST_DIR}/${name}.replay
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
+  # The complete replay, where the level has one.
+  set(complete ${CMAKE_CURRENT_LIST_DIR}/${name}.complete.replay)
+  if(EXISTS ${complete})
+    add_test(NAME LevelReplay.complete.${name}
+      COMMAND replay --expect-complete --level ${number} ${level} ${complete}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
+  endif()
 endforeach()
 
 # --coverage: together the levels use every level character; --tips: every
