@@ -100,9 +100,12 @@ void check_invariants(long long tick) {
         ASSERT_NE(a.type, NPC_DEAD) << "dead actor kept by the compaction";
         expect_actor_sane(a, "actor", tick);
     }
+    // The tick that ends the game stops before its compaction: the effects
+    // that its respawn ended stay listed until a new game builds the level.
+    const bool compacted = game.lives >= 1;
     for (int i = 0; i < game.efxCount; i++) {
         const Efx& e = game.efx[i];
-        ASSERT_NE(e.type, -1) << "ended effect kept by the compaction";
+        if (compacted) ASSERT_NE(e.type, -1) << "ended effect kept by the compaction";
         ASSERT_TRUE(e.col >= 0 && e.col < game.width && e.row >= 0 && e.row < game.height)
             << "effect at " << e.col << "," << e.row;
     }
