@@ -20,6 +20,7 @@ void play_sound(int id) { levelkit::note_sound(id); }
 namespace {
 
 constexpr double TICK_BUDGET_NS = 5'000'000.0;  // one tick is 5 ms of game time
+constexpr int SHIPPED_LEVELS = 15;  // data/map/level001.txt ... level015.txt
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -184,7 +185,7 @@ void BM_TickShippedLevel(benchmark::State& state) {
     state.counters["ticks"] = static_cast<double>(ticks);
     state.counters["actors"] = actors;
 }
-BENCHMARK(BM_TickShippedLevel)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickShippedLevel)->DenseRange(1, SHIPPED_LEVELS)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // Level loading
@@ -264,7 +265,7 @@ std::vector<bench::Goal> goals() {
                      Outcome o;
                      double worst = 0, sum = 0;
                      int n = 0, worstLevel = 0;
-                     for (int level = 1; level <= 10; level++) {
+                     for (int level = 1; level <= SHIPPED_LEVELS; level++) {
                          auto f = r.get("BM_TickShippedLevel/" + std::to_string(level));
                          if (!f || f->counter("ticks") <= 0) continue;
                          const double perTick = f->ns / f->counter("ticks");

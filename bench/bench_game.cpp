@@ -298,7 +298,7 @@ void BM_StartupToTitle(benchmark::State& state) {
 BENCHMARK(BM_StartupToTitle)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The game played for 20 seconds: through the title, holding right, jumping
-// every 0.7 s and skipping to the next level every 2 s (so ten levels, their
+// every 0.7 s and skipping to the next level every 2 s (so ten of the levels, their
 // music and the screens between them), then Escape. The figures are the
 // kernel's peak resident size of the process over its whole life, and what
 // was resident, by kind, just before the Escape.
