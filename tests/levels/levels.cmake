@@ -14,13 +14,11 @@ foreach(level ${shipped_levels})
     COMMAND replay --expect-exit --level ${number} ${level}
             ${CMAKE_CURRENT_LIST_DIR}/${name}.replay
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
-  # The complete replay, where the level has one.
-  set(complete ${CMAKE_CURRENT_LIST_DIR}/${name}.complete.replay)
-  if(EXISTS ${complete})
-    add_test(NAME LevelReplay.complete.${name}
-      COMMAND replay --expect-complete --level ${number} ${level} ${complete}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
-  endif()
+  # Every shipped level has one: a level without it fails here.
+  add_test(NAME LevelReplay.complete.${name}
+    COMMAND replay --expect-complete --level ${number} ${level}
+            ${CMAKE_CURRENT_LIST_DIR}/${name}.complete.replay
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/data)
 endforeach()
 
 # --coverage: together the levels use every level character; --tips: every
