@@ -70,13 +70,24 @@ extern "C" Mix_Music* Mix_LoadMUS(const char* path) {
 extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { return nullptr; }
 
 // ---------------------------------------------------------------------------
-// The page's touch controls press and release the keyboard's keys.
+// The page's own events: focus, and the touch controls, which press and
+// release the keyboard's keys.
 // ---------------------------------------------------------------------------
 
 // The controls in the page's order: the d-pad, then jump, shot, bomb and
 // teleport.
 constexpr SDLKey touchKeys[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN,
                                 SDLK_SPACE, SDLK_LCTRL, SDLK_LSHIFT, SDLK_LALT};
+
+// The page losing the keyboard, or going out of sight, pauses play as the
+// desktop window's does.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_lost() {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 0;
+    e.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    SDL_PushEvent(&e);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int control, int down) {
     if (control < 0 || control >= static_cast<int>(std::size(touchKeys))) return;

@@ -197,7 +197,8 @@ class Browser:
 
 _NAMES = {"space": (" ", "Space", 32), "right": ("ArrowRight", "ArrowRight", 39),
           "left": ("ArrowLeft", "ArrowLeft", 37), "up": ("ArrowUp", "ArrowUp", 38),
-          "down": ("ArrowDown", "ArrowDown", 40), "p": ("p", "KeyP", 80)}
+          "down": ("ArrowDown", "ArrowDown", 40), "p": ("p", "KeyP", 80),
+          "escape": ("Escape", "Escape", 27)}
 
 
 def name_of(name):

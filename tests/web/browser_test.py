@@ -3,7 +3,8 @@
 splash, the title and "Get Ready..." each wait for a key; in play the hero
 runs right on the arrow key and on the on-screen d-pad, jumps on the
 on-screen button while the d-pad is held, the status line changes, music
-plays, and the console shows no error.
+plays and pauses with the game (P, or leaving the page), Escape ends the
+game with an offer to start again, and the console shows no error.
 
     browser_test.py SITE
 """
@@ -110,6 +111,19 @@ def keyboard_session(server):
         resumed = audio_levels(b)
         check(max(paused) < 0.001 < min(resumed), "the pause silences the music and resuming plays it again "
               "(peaks %.3f while paused, at least %.3f after)" % (max(paused), min(resumed)))
+
+        b.js("window.dispatchEvent(new Event('blur'))")
+        time.sleep(0.3)
+        paused = audio_levels(b)
+        b.tap("p")
+        time.sleep(0.3)
+        resumed = audio_levels(b)
+        check(max(paused) < 0.001 < min(resumed), "leaving the page pauses the game, and P resumes it")
+
+        b.tap("escape")
+        time.sleep(0.5)
+        ended = b.js("return getComputedStyle(document.getElementById('ended')).display")
+        check(ended == "block", "Escape ends the game, and the page offers to start it again")
     finally:
         errors = [m for m in b.console() if m["level"] == "SEVERE"]
         check(not errors, "no error in the console%s" % "".join("\n  " + m["message"] for m in errors))
