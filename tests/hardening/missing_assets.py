@@ -30,6 +30,7 @@ LEVEL_MISSING = ["Could not find needed file map/level001.txt", "Loading default
 # row is 246; "Tip:" is drawn at (27, 155).
 TIP_AREA = (27, 183, 427, 63)
 TIP_HEADING = (27, 155, 60, 26)
+TIP_COLOUR = (192, 192, 255)  # the tips' text
 HEADLINE_AREA = (57, 27, 397, 55)
 STATUS_AREA = (7, 7, 446, 14)
 # Colours of the blocks that stand in for the tile sheet.
@@ -123,12 +124,17 @@ def check_shots(check, workdir, data, ready, start, moved, extras):
         check(tip_pixels == 0, "no tips: the tip area below the heading is empty (%d pixels)"
               % tip_pixels)
     elif has(workdir, "Arial.ttf"):
-        check(tip_pixels > 100, "a tip shows below the heading (%d pixels)" % tip_pixels)
+        text = ready.count(TIP_COLOUR, *TIP_AREA)
+        check(tip_pixels > 100 and text > 50, "a tip shows below the heading (%d pixels, %d of its text)"
+              % (tip_pixels, text))
     heading = ready.count(lambda p: p != gs.PANEL, *TIP_HEADING)
     if has(workdir, "Arial.ttf"):
         check(heading > 30, '"Tip:" shows (%d pixels)' % heading)
     else:
-        check(heading == 0 and tip_pixels == 0, "no text font: neither heading nor tip")
+        # A tip's icon is a picture from the tile sheet: it shows all the same.
+        tip_text = ready.count(TIP_COLOUR, *TIP_AREA)
+        check(heading == 0 and tip_text == 0, "no text font: neither heading nor tip text (%d, %d pixels)"
+              % (heading, tip_text))
     headline = ready.count(lambda p: p != gs.PANEL, *HEADLINE_AREA)
     if "no-headline" in extras:
         check(headline == 0, "no headline font: no headline (%d pixels)" % headline)
