@@ -6,8 +6,9 @@
 // "Error loading cell" lines, with the text line added), a missing player
 // start, objects and enemies reaching past the map's right or bottom edge,
 // teleporters without a partner (or more than two of a kind), doors whose key
-// is nowhere in the level, an exit that no number of coins opens, and a level
-// without an exit. With --coverage it also reports the level characters that
+// is nowhere in the level, an exit that no number of coins opens, a level
+// without an exit, exits stacked row on row, and a map shorter than a screen
+// (the same checks that the editor runs: src/editor/checks.h). With --coverage it also reports the level characters that
 // none of the files uses. With --tips it also checks a tips file: every
 // tip's icon inside the screens' panel, its character an object, a space
 // after it. The exit status is 1 when anything was reported.

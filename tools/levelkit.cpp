@@ -1,8 +1,6 @@
 // The level tools' shared work: input scripts, replays and level checks.
 #include "levelkit.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "brakkel.h"
+#include "checks.h"
 #include "demo.h"
 
 namespace levelkit {
@@ -329,250 +328,11 @@ namespace {
 constexpr int QUOTE = '"';
 constexpr int EQUALS = '=';
 
-// Standard output and standard error go to temporary files until lines() is
-// first called, which returns what was written to either.
-class CapturedOutput {
-public:
-    CapturedOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int i = 0; i < 2; i++) {
-            file_[i] = std::tmpfile();
-            saved_[i] = dup(i + 1);
-            if (file_[i] && saved_[i] >= 0) dup2(fileno(file_[i]), i + 1);
-        }
-    }
-    ~CapturedOutput() {
-        restore();
-        for (std::FILE* f : file_)
-            if (f) std::fclose(f);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    // The lines written to standard output (0) or standard error (1).
-    std::vector<std::string> lines(int which) {
-        restore();
-        std::vector<std::string> out;
-        std::FILE* f = file_[which];
-        if (!f) return out;
-        std::rewind(f);
-        std::string line;
-        for (int c; (c = std::fgetc(f)) != EOF;) {
-            if (c == '\n') {
-                out.push_back(line);
-                line.clear();
-            } else {
-                line += static_cast<char>(c);
-            }
-        }
-        if (!line.empty()) out.push_back(line);
-        return out;
-    }
-
-private:
-    void restore() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int i = 0; i < 2; i++) {
-            if (saved_[i] >= 0) {
-                dup2(saved_[i], i + 1);
-                close(saved_[i]);
-                saved_[i] = -1;
-            }
-        }
-    }
-
-    std::array<std::FILE*, 2> file_{};
-    std::array<int, 2> saved_{-1, -1};
-};
-
-// What the loader's two passes see of a file: the text line (from 1) of
-// every map row, and whether a player letter is placed anywhere.
-struct Layout {
-    std::vector<int> rowLine;
-    bool hasPlayer = false;
-};
-
-Layout read_layout(const unsigned char* data, size_t size) {
-    Layout layout;
-    enum class Kind { fresh, comment, map, setting } kind = Kind::fresh;
-    int line = 1;
-    for (size_t i = 0; i < size; i++) {
-        const int b = data[i];
-        if (b == '\n' || b == '\r') {
-            if (kind == Kind::map) layout.rowLine.push_back(line);
-            kind = Kind::fresh;
-            // CR LF ends one text line, as an editor shows it.
-            if (b == '\n' || i + 1 >= size || data[i + 1] != '\n') line++;
-        } else if (b == QUOTE) {
-            kind = Kind::comment;
-        } else if (kind == Kind::comment || kind == Kind::setting) {
-        } else if (b == EQUALS) {
-            kind = Kind::setting;
-        } else {
-            if (b == '!') layout.hasPlayer = true;
-            kind = Kind::map;
-        }
-    }
-    if (kind == Kind::map) layout.rowLine.push_back(line);
-    return layout;
-}
-
-std::string at_cell(const Layout& layout, int col, int row) {
-    std::string s = "cell " + std::to_string(col) + "," + std::to_string(row);
-    if (row >= 0 && row < static_cast<int>(layout.rowLine.size()))
-        s += " (line " + std::to_string(layout.rowLine[row]) + ")";
-    return s;
-}
-
-std::string quoted(int ch) { return std::string("'") + static_cast<char>(ch) + "'"; }
-
-const TileProp* base_prop(int tile) { return mapTileToProp[tile]; }
-
-// The loader's own report of bytes that no tile uses, with the text line added.
-void report_loader_lines(CapturedOutput& captured, const Layout& layout,
-                         std::vector<std::string>& reports) {
-    for (const std::string& line : captured.lines(0)) {
-        int col = 0;
-        int row = 0;
-        if (std::sscanf(line.c_str(), "Error loading cell %d,%d", &col, &row) == 2 &&
-            row < static_cast<int>(layout.rowLine.size()))
-            reports.push_back(line + " (line " + std::to_string(layout.rowLine[row]) + ")");
-        else
-            reports.push_back(line);
-    }
-    for (const std::string& line : captured.lines(1)) reports.push_back(line);
-}
-
-// Objects cut by the right or bottom edge: their cells on the edge are not the
-// object's last column or row. Actors and the player start are checked by
-// their sprite rectangles.
-void report_cut_objects(const Layout& layout, std::vector<std::string>& reports) {
-    for (int row = 0; row < game.height; row++) {
-        for (int col = 0; col < game.width; col++) {
-            const bool right = col == game.width - 1;
-            const bool bottom = row == game.height - 1;
-            if (!right && !bottom) continue;
-            const int v = map_cell(col, row);
-            if (v < 0) continue;
-            const TileProp* p = mapTileToProp[v];
-            if (!p || (p->flags & TP_PATTERN)) continue;
-            const int l = (v - p->tile) % 16;
-            const int k = (v - p->tile) / 16;
-            const bool cutRight = right && l < p->cols - 1;
-            const bool cutBottom = bottom && k < p->rows - 1;
-            // Report each object once: from its cell in the edge's first row or column.
-            if ((cutRight && k == 0) || (cutBottom && !cutRight && l == 0))
-                reports.push_back(quoted(p->ch) + " at " + at_cell(layout, col - l, row - k) +
-                                  " reaches past the " + (cutRight ? "right" : "bottom") +
-                                  " edge of the map");
-        }
-    }
-    for (int i = 0; i < game.npcCount; i++) {
-        const Actor& a = game.npcs[i];
-        const int left = a.x - a.prop->boxX;
-        const int top = a.y - a.prop->boxY;
-        const bool cutRight = left + a.prop->cols * 16 > game.width * 16;
-        const bool cutBottom = top + a.prop->rows * 16 > game.height * 16;
-        if (cutRight || cutBottom)
-            reports.push_back("enemy " + quoted(a.prop->ch) + " at " +
-                              at_cell(layout, left / 16, top / 16) + " reaches past the " +
-                              (cutRight ? "right" : "bottom") + " edge of the map");
-    }
-    if (layout.hasPlayer && (game.startCol + 3 > game.width || game.startRow + 3 > game.height))
-        reports.push_back("the player start at " + at_cell(layout, game.startCol, game.startRow) +
-                          " reaches past the edge of the map");
-}
-
-struct Teleporter {
-    int kind;
-    int tile;
-};
-
-constexpr Teleporter teleporters[] = {{0, 464}, {1, 470}, {2, 467}, {3, 473}};
-
-void report_teleporters(const Layout& layout, std::vector<std::string>& reports) {
-    for (const Teleporter& t : teleporters) {
-        const int a = 2 * t.kind;
-        int placed = 0;
-        for (int i = 0; i < game.width * game.height; i++)
-            if (game.tiles[i] == t.tile) placed++;
-        const int ch = base_prop(t.tile)->ch;
-        if (game.teleCol[a] != -1 && game.teleCol[a + 1] == -1)
-            reports.push_back("teleporter " + quoted(ch) + " at " +
-                              at_cell(layout, game.teleCol[a], game.teleRow[a]) +
-                              " has no partner");
-        if (placed > 2)
-            reports.push_back(std::to_string(placed) + " teleporters " + quoted(ch) +
-                              ": only the first and the last are linked");
-    }
-}
-
-struct DoorKey {
-    int door;
-    int key;
-};
-
-constexpr DoorKey doorKeys[] = {{96, 357}, {100, 358}, {104, 359}, {108, 360}};
-
-void report_doors(const Layout& layout, std::vector<std::string>& reports) {
-    for (const DoorKey& dk : doorKeys) {
-        int doorCol = -1;
-        int doorRow = -1;
-        bool key = false;
-        for (int row = 0; row < game.height; row++) {
-            for (int col = 0; col < game.width; col++) {
-                const int v = map_cell(col, row);
-                if (v < 0 || !mapTileToProp[v]) continue;
-                const int base = mapTileToProp[v]->tile;
-                if (base == dk.key) key = true;
-                if (base == dk.door && doorCol < 0) {
-                    doorCol = col;
-                    doorRow = row;
-                }
-            }
-        }
-        if (doorCol >= 0 && !key)
-            reports.push_back("door " + quoted(base_prop(dk.door)->ch) + " at " +
-                              at_cell(layout, doorCol, doorRow) + " has no key " +
-                              quoted(base_prop(dk.key)->ch) + " in the level");
-    }
-}
-
-void report_exit(std::vector<std::string>& reports) {
-    constexpr int EXIT_TILE = 185;
-    bool exit = false;
-    for (int i = 0; i < game.width * game.height && !exit; i++) {
-        const int v = game.tiles[i];
-        exit = v >= 0 && mapTileToProp[v] && mapTileToProp[v]->tile == EXIT_TILE;
-    }
-    if (!exit)
-        reports.push_back("no exit '?'");
-    else if (game.coinsTotal == 0)
-        reports.push_back("the exit needs more than half of the coins, and the level has none");
-}
-
 }  // namespace
 
 std::vector<std::string> check_level(const unsigned char* data, size_t size) {
     std::vector<std::string> reports;
-    if (size == 0) {
-        reports.push_back("the file is empty: the game would load its built-in level");
-        return reports;
-    }
-    const Layout layout = read_layout(data, size);
-    new_game();
-    {
-        CapturedOutput captured;
-        load_level_data(data, size, "level");
-        report_loader_lines(captured, layout, reports);
-    }
-    if (!layout.hasPlayer) reports.push_back("no player start '!'");
-    report_cut_objects(layout, reports);
-    report_teleporters(layout, reports);
-    report_doors(layout, reports);
-    report_exit(reports);
+    for (const levelchecks::Problem& p : levelchecks::check_level(data, size)) reports.push_back(p.text);
     return reports;
 }
 

@@ -76,8 +76,8 @@ void note_sound(int id);
 // Level checks
 // ---------------------------------------------------------------------------
 
-// Loads the level bytes into `game` (new_game first) and returns one line per
-// problem found; none for a sound level. The file name only labels messages.
+// The text of every problem that the level checks (src/editor/checks.h)
+// find in the level bytes, which end up loaded into `game`.
 std::vector<std::string> check_level(const unsigned char* data, size_t size);
 
 // The level characters of the tile table that none of the given levels uses,

@@ -1,7 +1,7 @@
 # Level tools: replaying input scripts through the real tick, checking level
 # files, and (with the game's drawing code) rendering levels to pictures.
 add_library(brakkel_levelkit STATIC ${CMAKE_CURRENT_LIST_DIR}/levelkit.cpp)
-target_link_libraries(brakkel_levelkit PUBLIC brakkel_engine brakkel_demo)
+target_link_libraries(brakkel_levelkit PUBLIC brakkel_engine brakkel_demo brakkel_editor)
 target_include_directories(brakkel_levelkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(replay ${CMAKE_CURRENT_LIST_DIR}/replay.cpp)

@@ -1,0 +1,172 @@
+// The level editor's model: the level file as a document, the edits as
+// commands on an undo history, the palette, and the files it reads and
+// writes. No SDL: the editor's view (src/main/editor_view.cpp) draws it and
+// turns the mouse and the keys into these operations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "brakkel.h"
+
+namespace editor {
+
+// The loader's smallest map: one screen.
+constexpr int MIN_COLS = 30;
+constexpr int MIN_ROWS = 17;
+
+// ---------------------------------------------------------------------------
+// The document: the file's lines as written
+// ---------------------------------------------------------------------------
+
+// One text line and the bytes that end it: "\n", "\r\n", "\r", or "" for a
+// last line without a line end.
+struct Line {
+    std::string text;
+    std::string end;
+};
+
+// The file is the truth: comments, settings and every other line are kept
+// byte for byte, and the map rows are the lines that the loader counts as
+// rows. A cell past the end of a short row is sky.
+struct Document {
+    std::vector<Line> lines;
+    std::vector<int> rowLine;    // the line of each map row, top row first
+    int width = 0;               // the longest map row
+    std::string newline = "\n";  // the end of new lines: the file's first
+};
+
+// Whether the loader counts the line as a map row: it holds a byte, and no
+// '"' or '=' makes it a comment or a setting.
+bool is_map_line(const std::string& text);
+
+Document parse_document(const std::string& bytes);
+// Finds the map rows and the width again after the lines changed.
+void index_rows(Document& doc);
+// A new level: the loader's smallest map, all sky.
+Document new_document();
+std::string document_bytes(const Document& doc);
+
+int map_rows(const Document& doc);
+// The byte of a cell: ' ' past the end of its row, 0 outside the map.
+int cell(const Document& doc, int col, int row);
+
+// Lines that the loader reads in a way the grid cannot show: bytes in front
+// of a '"' or '=' go into the map row being read, and an indented comment
+// shifts the next row. They are kept as written; one note per line.
+std::vector<std::string> unshown_text_notes(const Document& doc);
+
+// The cell of the hero's start as the loader finds it: the first '!' read;
+// false when there is none.
+bool find_start(const Document& doc, int& col, int& row);
+
+// The map rows from (col, row), cols x rows cells of level text padded with
+// sky, as the loader would read them: drawing a window of a large map costs
+// the window's cells only. Patterns pick their tiles by position, so col
+// and row should be multiples of WINDOW_ALIGN.
+constexpr int WINDOW_ALIGN = 12;
+std::string window_text(const Document& doc, int col, int row, int cols, int rows);
+
+// ---------------------------------------------------------------------------
+// Edits and their history
+// ---------------------------------------------------------------------------
+
+// The lines [pos, pos + removed.size()) replaced by the inserted ones.
+struct Splice {
+    int pos = 0;
+    std::vector<Line> removed;
+    std::vector<Line> inserted;
+};
+
+// One undoable step: its splices in the order they were made.
+struct Command {
+    std::vector<Splice> splices;
+    int id = 0;
+};
+
+struct Editor {
+    Document doc;
+    std::vector<Command> done;    // undo takes the last
+    std::vector<Command> undone;  // redo takes the last
+    bool strokeOpen = false;      // edits merge into one command until the stroke ends
+    bool strokeStarted = false;   // the open stroke has its command on `done`
+    int nextId = 1;
+    int savedId = 0;              // the top command's id when last saved, 0: none
+};
+
+Editor make_editor(Document doc);
+bool dirty(const Editor& ed);
+void mark_saved(Editor& ed);
+
+// A drag of the mouse: every edit until end_stroke is one command.
+void begin_stroke(Editor& ed);
+void end_stroke(Editor& ed);
+
+// Each returns false when nothing changed (and records nothing).
+//
+// The object of a level character, written as the block of its cells with
+// its top-left at (col, row), cut at the map's edges; a pattern or a space
+// writes one cell.
+bool place(Editor& ed, int col, int row, int ch);
+// The object under the cell cleared: its whole block.
+bool erase(Editor& ed, int col, int row);
+// Every cell of the rectangle between the two corners set to ch (' ' erases).
+bool fill(Editor& ed, int col0, int row0, int col1, int row1, int ch);
+
+enum class Edge { left, right, top, bottom };
+// Adds (delta > 0) or cuts away (delta < 0) columns or rows at the edge;
+// never below MIN_COLS x MIN_ROWS (a smaller map cannot shrink).
+bool resize(Editor& ed, Edge edge, int delta);
+
+// The whole document replaced (a recovered autosave), as one command.
+bool replace_document(Editor& ed, const Document& doc);
+
+bool undo(Editor& ed);
+bool redo(Editor& ed);
+
+// The level character of the object at the cell: its own byte, or, on sky,
+// that of a block object whose cells reach over it; ' ' for none.
+int pick(const Document& doc, int col, int row);
+
+// ---------------------------------------------------------------------------
+// The palette: every level character, in the order of the tile table
+// ---------------------------------------------------------------------------
+
+struct PaletteEntry {
+    int ch;
+    const char* name;
+    const TileProp* prop;  // the row the character places
+};
+
+// Needs the tile lookups of new_game.
+std::vector<PaletteEntry> palette();
+// The entries whose name holds the query (any case), or whose character
+// is the query.
+std::vector<int> search_palette(const std::vector<PaletteEntry>& entries, const std::string& query);
+
+// ---------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------
+
+std::string autosave_path(const std::string& path);
+bool read_file(const std::string& path, std::string& bytes);
+// Written to a temporary file beside it, then renamed over it.
+bool write_file(const std::string& path, const std::string& bytes);
+
+struct Opened {
+    Editor editor;
+    bool existed = false;       // false: a new level
+    bool unreadable = false;    // the file is there but could not be read
+    bool hasAutosave = false;   // an autosave that differs from the file
+    std::string autosave;       // its bytes
+};
+Opened open_level(const std::string& path);
+// The autosave's document taken over as one undoable command.
+void recover_autosave(Opened& opened);
+
+// Writes the level, marks it saved and removes the autosave.
+bool save(Editor& ed, const std::string& path);
+bool write_autosave(const Editor& ed, const std::string& path);
+void remove_autosave(const std::string& path);
+
+}  // namespace editor
