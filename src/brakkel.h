@@ -174,6 +174,9 @@ void load_level(const char* path);
 // The loader's work on bytes already in memory (level tools, fuzzing):
 // an empty buffer, like an empty file, gives the built-in level.
 void load_level_data(const unsigned char* data, size_t size, const char* name);
+// The hero at full health and at rest at (startCol, startRow), as a level
+// starts; the editor's play-test moves the start first.
+void put_player_at_start();
 bool construct_level(int w, int h);  // false: no map could be made
 void add_teleporter(int kind, int col, int row);
 bool save_level(const char* path);   // false: the file could not be written

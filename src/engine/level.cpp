@@ -226,6 +226,10 @@ void load_level_data(const unsigned char* data, size_t size, const char* name) {
         build_map(builtin.data(), builtin.size(), "built-in");
     }
 
+    put_player_at_start();
+}
+
+void put_player_at_start() {
     Actor& p = game.player;
     p.health = 100;
     p.invuln = 0;

@@ -244,6 +244,7 @@ struct Options {
     std::string dataDir;    // --data; "" to search
     int level = 1;          // the level a new game starts at
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
+    std::string edit;       // --edit, made absolute; "" to play
 };
 Options parse_options(int argc, char** argv);
 
@@ -272,6 +273,10 @@ void record_frame(int ticks);
 const DemoFrame* next_demo_frame();  // nullptr when the demo is over
 // Writes the recording, and prints the state the session ended in.
 void finish_demo();
+
+// The level editor (editor_view.cpp) on the game's window, its assets
+// loaded: edits the level file until the author quits; the exit status.
+int run_editor(const std::string& path);
 
 // Play stands still until the player resumes or quits (state.quit).
 void run_pause(LoopState& state);

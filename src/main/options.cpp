@@ -25,6 +25,7 @@ constexpr const char* USAGE =
     "  --level-file FILE  play the level in FILE\n"
     "  --record FILE      record the session's inputs to FILE, a demo\n"
     "  --play FILE        play the demo in FILE\n"
+    "  --edit FILE        edit the level in FILE (a new level if there is none)\n"
     "  --scale N          magnify the window N times (1 to 16; default: the\n"
     "                     largest that fits the desktop)\n"
     "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
@@ -34,7 +35,7 @@ constexpr const char* USAGE =
     "Without --data the data is looked for in the working directory, then in\n"
     "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
-enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY };
+enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT };
 
 constexpr option longOptions[] = {
     {"data", required_argument, nullptr, OPT_DATA},
@@ -42,6 +43,7 @@ constexpr option longOptions[] = {
     {"level-file", required_argument, nullptr, OPT_LEVEL_FILE},
     {"record", required_argument, nullptr, OPT_RECORD},
     {"play", required_argument, nullptr, OPT_PLAY},
+    {"edit", required_argument, nullptr, OPT_EDIT},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
     {"help", no_argument, nullptr, OPT_HELP},
@@ -100,6 +102,7 @@ Options parse_options(int argc, char** argv) {
         case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;
         case OPT_RECORD: options.record = absolute(optarg); break;
         case OPT_PLAY: options.play = absolute(optarg); break;
+        case OPT_EDIT: options.edit = absolute(optarg); break;
         case OPT_HELP:
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -111,5 +114,7 @@ Options parse_options(int argc, char** argv) {
     }
     if (optind < argc) usage_error("unexpected argument", argv[optind]);
     if (!options.record.empty() && !options.play.empty()) usage_error("--record and --play together", "");
+    if (!options.edit.empty() && (!options.record.empty() || !options.play.empty()))
+        usage_error("--edit with a demo", "");
     return options;
 }

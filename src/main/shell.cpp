@@ -147,6 +147,7 @@ int SDL_main(int argc, char** argv) {
     SDL_WM_SetCaption(CAPTION, nullptr);
 
     load_assets();
+    if (!options.edit.empty()) return run_editor(options.edit);
 
     show_image(compo.get());
     wait_button();

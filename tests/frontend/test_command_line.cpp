@@ -57,13 +57,22 @@ TEST(CommandLine, GoodOptions) {
     }
 }
 
+TEST(CommandLine, EditNamesAFileThatMayNotExistYet) {
+    TempDir dir;
+    const std::string here = dir.path();
+    EXPECT_EQ(parse({"--edit", "new.txt"}).edit, here + "/new.txt");
+    EXPECT_EQ(parse({"--edit=/x/level.txt", "--scale", "2"}).edit, "/x/level.txt");
+    EXPECT_EQ(parse({}).edit, "");
+}
+
 TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
     const std::vector<std::vector<std::string>> cases = {
         {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--scale", "2x"}, {"--scale", "17"},
         {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"level.txt"}, {"-s"},
         {"--level", "0"}, {"--level", "1000"}, {"--level", "-3"}, {"--level"},
         {"--level-file", "no/such/level.txt"}, {"--level-file", "/"},
-        {"--record", "a", "--play", "b"},
+        {"--record", "a", "--play", "b"}, {"--edit"}, {"--edit", "a", "--play", "b"},
+        {"--edit", "a", "--record", "b"},
     };
     for (const auto& args : cases)
         EXPECT_EXIT(parse(args), ::testing::ExitedWithCode(EXIT_USAGE), "Usage: brakkel") << args[0];
