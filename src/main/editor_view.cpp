@@ -43,7 +43,7 @@ constexpr Rgb RECT_COLOUR = {255, 255, 0};
 constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
 
 enum class Act {
-    none, undo, redo, save, grid, palette, eraser, erase_here, play, quit,
+    none, undo, redo, save, grid, palette, eraser, erase_here, play, quit, home,
     scroll_left, scroll_right, scroll_up, scroll_down,
     page_left, page_right, page_up, page_down,
     grow_left, grow_right, grow_top, grow_bottom,
@@ -66,6 +66,7 @@ constexpr EditorKey editorKeys[] = {
     {SDLK_g, NONE, Act::grid},           {SDLK_TAB, NONE, Act::palette},
     {SDLK_e, NONE, Act::eraser},         {SDLK_DELETE, NONE, Act::erase_here},
     {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::quit},
+    {SDLK_HOME, NONE, Act::home},
     {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
     {SDLK_UP, NONE, Act::scroll_up},     {SDLK_DOWN, NONE, Act::scroll_down},
     {SDLK_LEFT, SHIFT, Act::page_left},  {SDLK_RIGHT, SHIFT, Act::page_right},
@@ -240,6 +241,7 @@ void load_window(View& v) {
     game.scrollY = v.camY - row0 * TILE;
     const bool startShown = v.hasStart && v.startCol >= col0 && v.startRow >= row0 &&
                             v.startCol < col0 + cols && v.startRow < row0 + rows;
+    game.player.frame = 0;  // as a level starts, whatever a play-test left
     if (startShown) {
         game.startCol = v.startCol - col0;
         game.startRow = v.startRow - row0;
@@ -511,6 +513,7 @@ void run_act(View& v, Act act) {
     case Act::erase_here: edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v))); break;
     case Act::play: play_test(v); break;
     case Act::quit: quit_or_ask(v); break;
+    case Act::home: v.camX = v.camY = 0; break;
     default: break;
     }
 }

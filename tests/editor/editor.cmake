@@ -6,3 +6,16 @@ target_compile_definitions(test_editor PRIVATE BRAKKEL_DATA_DIR="${PROJECT_SOURC
 gtest_discover_tests(test_editor DISCOVERY_TIMEOUT 60
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES LABELS editor)
+
+# The editor in the real program under Xvfb, driven by xdotool's mouse and
+# keys. Skipped (status 77) where Xvfb, xdotool or xwd is missing.
+if(TARGET brakkel)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME EditorWindow
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_editor.py
+        --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+    set_tests_properties(EditorWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
+      LABELS e2e)
+  endif()
+endif()

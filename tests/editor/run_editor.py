@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Drives the level editor (brakkel --edit) under Xvfb with xdotool's mouse
+and keys, on a small level of its own:
+
+1. a click places a coin, a right click on the ground picks ground, a click
+   places it, Ctrl+Z takes it away and Ctrl+Y puts it back, a Ctrl+drag
+   fills a rectangle with ground, Ctrl+S saves: the file holds exactly the
+   expected bytes, its comment and its CR LF line ends kept;
+2. P play-tests from the cell under the mouse: the hero stands there, not at
+   the file's start; Escape comes back to the editor, which looks as before;
+3. Escape quits at once, as nothing is unsaved, and leaves no autosave.
+
+Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
+needs (Xvfb, xdotool, xwd) are missing.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import game_session as gs  # noqa: E402
+from game_session import SKY, check  # noqa: E402
+
+TILE = 16
+BAR = 13  # the editor's status bar at the top
+
+# 30 x 17: a comment, the hero at cells 2..4 x 12..14, two rows of ground.
+ROWS = [" " * 30] * 12 + [" " * 2 + "!!!" + " " * 25] * 3 + ["#" * 30] * 2
+LEVEL = "\r\n".join(['"Editor test level'] + ROWS) + "\r\n"
+
+
+def expected_level():
+    rows = [list(r) for r in ROWS]
+    rows[10][10] = "+"      # the coin
+    rows[10][12] = "#"      # the picked ground, undone and redone
+    for r in (8, 9):        # the filled rectangle
+        for c in (15, 16, 17):
+            rows[r][c] = "#"
+    return "\r\n".join(['"Editor test level'] + ["".join(r) for r in rows]) + "\r\n"
+
+
+def at_cell(col, row):
+    """The window's pixel in the middle of a cell, the camera at the top left."""
+    return str(col * TILE + TILE // 2), str(row * TILE + TILE // 2)
+
+
+class Editor:
+    def __init__(self, display, game_path, data, workdir, level):
+        self.game = gs.Game(display, [game_path, "--scale", "1", "--data", data, "--edit", level],
+                            workdir)
+        self.run = display.run
+
+    def act(self, *args, settle=0.4):
+        self.game.key(*args)
+        time.sleep(settle)
+
+    def move(self, col, row):
+        self.act("mousemove", "--window", self.game.window, *at_cell(col, row), settle=0.2)
+
+    def click(self, col, row, button="1"):
+        self.move(col, row)
+        self.act("click", button)
+
+
+def non_sky_colour(p):
+    return abs(p[0] - SKY[0]) + abs(p[1] - SKY[1]) + abs(p[2] - SKY[2]) > 60
+
+
+def edit_and_save(ed, level):
+    ed.act("key", "Home")
+    ed.act("key", "Tab")
+    ed.act("type", "coin")
+    ed.act("key", "Return")
+    ed.click(10, 10)
+    ed.click(5, 15, button="3")   # the eyedropper on the ground
+    ed.click(12, 10)
+    ed.act("key", "ctrl+z")
+    ed.move(25, 3)  # the object under the mouse is drawn there: away from the cell
+    shot = ed.game.shot()
+    check(shot.count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2) == 0,
+          "Ctrl+Z takes the ground away")
+    ed.act("key", "ctrl+y")
+    check(ed.game.shot().count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2) > 100,
+          "Ctrl+Y puts it back")
+    ed.move(15, 8)
+    ed.act("keydown", "ctrl", settle=0.2)
+    ed.act("mousedown", "1", settle=0.2)
+    ed.move(17, 9)
+    ed.act("mouseup", "1", settle=0.2)
+    ed.act("keyup", "ctrl")
+    ed.act("key", "ctrl+s", settle=0.8)
+    with open(level, "rb") as f:
+        saved = f.read().decode("latin-1")
+    check(saved == expected_level(), "the saved file holds exactly the edits, comment and CR LF kept")
+    if saved != expected_level():
+        print(saved.replace("\r", "<CR>"))
+
+
+def play_test(ed, workdir):
+    ed.move(20, 12)
+    before = ed.game.shot()
+    ed.act("key", "p", settle=1.0)
+    playing = ed.game.shot()
+    out, _ = ed.game.output()
+    check("play-test from cell 20,12" in out, "the play-test starts from the cell under the mouse")
+    # The hero's colours: those in the editor's start marker that are no sky.
+    hero = set(before.crop(2 * TILE + 2, 12 * TILE + 2, 3 * TILE - 4, 3 * TILE - 4).pixels)
+    hero = {p for p in hero if non_sky_colour(p)}
+    # The map is one screen: the game's camera stays at the top left.
+    here = playing.count(lambda p: p in hero, 20 * TILE, 12 * TILE, 3 * TILE, 3 * TILE)
+    start = playing.count(lambda p: p in hero, 2 * TILE, 12 * TILE, 3 * TILE, 3 * TILE)
+    check(here > 3 * start + 100,
+          "the hero stands at the cell, not at the file's start (%d and %d pixels)" % (here, start))
+    ed.act("key", "Escape", settle=1.0)
+    back = ed.game.shot()
+    out, _ = ed.game.output()
+    check("play-test ended" in out, "Escape ends the play-test")
+    below_bar = lambda s: s.crop(0, BAR, s.width, s.height - BAR).pixels
+    same = below_bar(back) == below_bar(before)
+    check(same, "the editor comes back as it was: camera, object, map")
+    if not same and os.environ.get("EDITOR_TEST_SHOTS"):
+        before.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "before.png"))
+        back.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "back.png"))
+        playing.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "playing.png"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--data", required=True)
+    args = parser.parse_args()
+    missing = gs.missing_tools()
+    if missing:
+        print("skipped: missing", " ".join(missing))
+        return 77
+
+    workdir = tempfile.mkdtemp(prefix="brakkel-editor-")
+    level = os.path.join(workdir, "test.txt")
+    with open(level, "wb") as f:
+        f.write(LEVEL.encode())
+    display = gs.Display(size=(640, 480))
+    try:
+        ed = Editor(display, args.game, args.data, workdir, level)
+        try:
+            edit_and_save(ed, level)
+            play_test(ed, workdir)
+            ed.act("key", "Escape")
+            check(ed.game.wait(10) == 0, "Escape quits at once when nothing is unsaved")
+            check(not os.path.exists(level + ".autosave"), "no autosave is left behind")
+        finally:
+            ed.game.kill()
+    finally:
+        display.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+    return gs.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
