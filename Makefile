@@ -105,6 +105,7 @@ bench: deps data
 	cmake --build $(BENCHB) -j $(JOBS)
 	$(BENCHB)/bench/bench_engine
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
+	@if [ -x $(BENCHB)/bench/bench_editor ]; then $(BENCHB)/bench/bench_editor; fi
 	@if [ -x $(BENCHB)/bench/bench_game ]; then $(BENCHB)/bench/bench_game; fi
 	@if [ -f $(WEB)/site/brakkel.js ]; then /usr/bin/python3 bench/web_bench.py $(WEB)/site; \
 	else echo "No browser build: make web, then make bench-web, measures it."; fi

@@ -733,3 +733,39 @@ int run_editor(const std::string& path) {
     }
     return 0;
 }
+
+struct EditorHarness {
+    explicit EditorHarness(const std::string& path) : view(path) {}
+    View view;
+};
+
+void EditorHarnessClose::operator()(EditorHarness* harness) const { delete harness; }
+
+EditorHarnessPtr open_editor_harness(const std::string& path) {
+    new_game();
+    EditorHarnessPtr harness(new EditorHarness(path));
+    View& v = harness->view;
+    v.entries = editor::palette();
+    changed(v);
+    return harness;
+}
+
+void harness_click(EditorHarness& harness, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    WindowKeys keys;
+    handle(harness.view, e, keys);
+    e.type = SDL_MOUSEBUTTONUP;
+    handle(harness.view, e, keys);
+}
+
+void harness_choose(EditorHarness& harness, int ch) {
+    View& v = harness.view;
+    for (size_t i = 0; i < v.entries.size(); i++)
+        if (v.entries[i].ch == ch) v.current = static_cast<int>(i);
+}
+
+void harness_draw(EditorHarness& harness) { draw_editor(harness.view); }

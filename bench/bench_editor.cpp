@@ -1,0 +1,137 @@
+// The level editor on a 2000 x 2000 map: one edit to the redrawn frame,
+// through the editor's own view (a click, then the frame as the editor
+// draws it), and undoing 10,000 operations. The checks that the editor runs
+// once the edits pause are timed too, without a goal. SDL runs on its dummy
+// drivers with the images and fonts of data/.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "bench_support.h"
+#include "checks.h"
+#include "editor.h"
+#include "frontend.h"
+
+namespace {
+
+constexpr int MAP_SIZE = 2000;
+constexpr int UNDO_COUNT = 10000;
+
+// Ground along the bottom and in ledges, coins and the hero: 2000 x 2000.
+std::string big_level() {
+    std::mt19937 rng(7);
+    std::string text = "\"A 2000 x 2000 level for the editor's benchmarks\n";
+    for (int r = 0; r < MAP_SIZE; r++) {
+        std::string row(MAP_SIZE, ' ');
+        if (r >= MAP_SIZE - 3) row.assign(MAP_SIZE, '#');
+        if (r % 7 == 0)
+            for (int c = static_cast<int>(rng() % 50); c + 8 < MAP_SIZE; c += 40) row.replace(c, 8, "####++++");
+        if (r >= 1990 && r < 1993) row.replace(4, 3, "!!!");
+        text += row + "\n";
+    }
+    return text;
+}
+
+std::string level_path() { return "/tmp/brakkel-bench-editor-" + std::to_string(getpid()) + ".txt"; }
+
+// A click on the map that changes a cell every time: ground and sky by turns.
+void BM_EditorEditFrame(benchmark::State& state) {
+    const std::string path = level_path();
+    editor::write_file(path, big_level());
+    EditorHarnessPtr harness = open_editor_harness(path);
+    std::remove(path.c_str());
+    harness_draw(*harness);
+    int n = 0;
+    for (auto _ : state) {
+        harness_choose(*harness, n % 2 ? ' ' : '#');
+        harness_click(*harness, 100 + 16 * (n % 20), 120);
+        harness_draw(*harness);
+        n++;
+    }
+}
+BENCHMARK(BM_EditorEditFrame)->Unit(benchmark::kMillisecond);
+
+// 10,000 random placements, fills and erasures, then all undone.
+void BM_EditorUndo10000(benchmark::State& state) {
+    new_game();
+    editor::Editor ed = editor::make_editor(editor::parse_document(big_level()));
+    const std::vector<editor::PaletteEntry> entries = editor::palette();
+    std::mt19937 rng(11);
+    const auto any = [&rng](int high) { return static_cast<int>(rng() % static_cast<unsigned>(high)); };
+    // An operation that changes nothing records nothing: go on until there
+    // are 10,000 steps to undo.
+    for (int i = 0; ed.done.size() < static_cast<size_t>(UNDO_COUNT); i++) {
+        const int c = any(MAP_SIZE);
+        const int r = any(MAP_SIZE);
+        const int ch = entries[static_cast<size_t>(any(static_cast<int>(entries.size())))].ch;
+        switch (i % 3) {
+        case 0: editor::place(ed, c, r, ch); break;
+        case 1: editor::fill(ed, c, r, c + any(8), r + any(8), ch); break;
+        default: editor::erase(ed, c, r); break;
+        }
+    }
+    size_t cells = 0;
+    for (const editor::Command& c : ed.done)
+        for (const editor::Splice& sp : c.splices) cells += sp.inserted.empty() ? 0 : sp.inserted[0].text.size();
+    for (auto _ : state) {
+        while (editor::undo(ed)) {
+        }
+        state.PauseTiming();
+        while (editor::redo(ed)) {
+        }
+        state.ResumeTiming();
+    }
+    state.counters["commands"] = static_cast<double>(ed.done.size());
+    state.counters["bytes_restored"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_EditorUndo10000)->Unit(benchmark::kMillisecond);
+
+void BM_EditorChecks(benchmark::State& state) {
+    const std::string text = big_level();
+    for (auto _ : state) {
+        const auto problems =
+            levelchecks::check_level(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        benchmark::DoNotOptimize(problems.data());
+    }
+}
+BENCHMARK(BM_EditorChecks)->Unit(benchmark::kMillisecond);
+
+bench::Goal time_goal(const char* what, const char* name, double limitMs) {
+    return {what, "ms", limitMs, false, [name](const bench::Results& r) {
+                bench::Outcome o;
+                if (auto f = r.get(name)) {
+                    o.measured = true;
+                    o.value = f->ns / 1e6;
+                }
+                return o;
+            }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "bench_editor: SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, SDL_DOUBLEBUF);
+    if (!screen || chdir(BRAKKEL_DATA_DIR) != 0) {
+        std::fprintf(stderr, "bench_editor: no video mode or no data directory\n");
+        return 1;
+    }
+    {
+        const bench::Quiet quiet;
+        load_assets();
+    }
+    return bench::run_with_goals(
+        argc, argv,
+        {time_goal("An edit to its redrawn frame, 2000 x 2000", "BM_EditorEditFrame", 16),
+         time_goal("Undoing 10,000 operations, 2000 x 2000", "BM_EditorUndo10000", 200)});
+}
