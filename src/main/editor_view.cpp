@@ -28,6 +28,7 @@ constexpr int PALETTE_X = 8;
 constexpr int PALETTE_Y = BAR_H + 4;
 constexpr int SLOT = 28;
 constexpr int SLOTS_PER_ROW = 16;
+constexpr int PREVIEW_H = 3 * TILE + 4;  // below the slots: the search and the chosen object
 
 struct Rgb {
     Uint8 r, g, b;
@@ -348,33 +349,47 @@ void draw_problem_list(const View& v) {
     }
 }
 
+// A slot shows one tile of the object: its middle one, which for the
+// hero, the rings and the doors shows more than the top-left corner does.
+int slot_tile(const TileProp& p) {
+    if (p.flags & TP_PATTERN) return p.tile;
+    return p.tile + 16 * (p.rows / 2) + p.cols / 2;
+}
+
 std::vector<int> palette_results(const View& v) { return editor::search_palette(v.entries, v.query); }
 
 void draw_palette(const View& v) {
     const std::vector<int> results = palette_results(v);
     const int rows = std::max(1, (static_cast<int>(results.size()) + SLOTS_PER_ROW - 1) / SLOTS_PER_ROW);
-    const int h = rows * SLOT + 2 * LINE_H + 8;
+    const int h = rows * SLOT + PREVIEW_H + 8;
     fill_rect(PALETTE_X - 2, PALETTE_Y - 2, SLOTS_PER_ROW * SLOT + 4, h + 4, OUTSIDE_COLOUR);
     fill_rect(PALETTE_X, PALETTE_Y, SLOTS_PER_ROW * SLOT, h, PANEL_COLOUR);
     for (size_t i = 0; i < results.size(); i++) {
         const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[i])];
         const int x = PALETTE_X + static_cast<int>(i % SLOTS_PER_ROW) * SLOT;
         const int y = PALETTE_Y + static_cast<int>(i / SLOTS_PER_ROW) * SLOT;
-        fill_rect(x + 5, y + 5, TILE + 2, TILE + 2, {136, 204, 255});
-        draw_tile(e.prop->tile, x + 6, y + 6);
+        fill_rect(x + 5, y + 5, TILE + 2, TILE + 2, {SKY_R, SKY_G, SKY_B});
+        draw_tile(slot_tile(*e.prop), x + 6, y + 6);
         if (static_cast<int>(i) == v.paletteChoice) {
             frame_rect(x + 1, y + 1, SLOT - 2, SLOT - 2, SELECTED_COLOUR);
             frame_rect(x + 2, y + 2, SLOT - 4, SLOT - 4, SELECTED_COLOUR);
         }
     }
     std::string chosen = "no match";
+    const int textY = PALETTE_Y + rows * SLOT + 2;
     if (v.paletteChoice < static_cast<int>(results.size())) {
         const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[static_cast<size_t>(v.paletteChoice)])];
         const TileProp* p = e.prop;
+        const bool pattern = (p->flags & TP_PATTERN) != 0;
         chosen = std::string("'") + static_cast<char>(e.ch) + "' " + e.name + "  " +
-                 ((p->flags & TP_PATTERN) ? std::string("pattern") : std::to_string(p->cols) + "x" + std::to_string(p->rows));
+                 (pattern ? std::string("pattern") : std::to_string(p->cols) + "x" + std::to_string(p->rows));
+        // The chosen object whole, as the map shows it.
+        const int cols = pattern ? 1 : p->cols;
+        const int rowsOf = pattern ? 1 : p->rows;
+        const int x = PALETTE_X + SLOTS_PER_ROW * SLOT - cols * TILE - 6;
+        fill_rect(x - 1, textY - 1, cols * TILE + 2, rowsOf * TILE + 2, {SKY_R, SKY_G, SKY_B});
+        draw_tile_rect(p->tile, x, textY, cols, rowsOf);
     }
-    const int textY = PALETTE_Y + rows * SLOT + 2;
     draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY, ("Find: " + v.query + "_").c_str());
     draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY + LINE_H, chosen.c_str());
 }
@@ -429,6 +444,7 @@ void play_test(View& v) {
     game.startRow = row;
     put_player_at_start();
     game.pendingScreen = SCREEN_NONE;
+    play_sound(SND_MUSIC);
     std::printf("play-test from cell %d,%d\n", col, row);
     std::fflush(stdout);
 
@@ -447,6 +463,10 @@ void play_test(View& v) {
         }
     }
     SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
+    if (audio_open()) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+    }
     new_game();
     say(v, ended);
     std::printf("play-test ended\n");
@@ -616,9 +636,11 @@ void button_down(View& v, const SDL_Event& e) {
     }
     const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    const bool onBar = e.button.y < BAR_H;
     switch (button) {
     case SDL_BUTTON_LEFT:
     case SDL_BUTTON_RIGHT:
+        if (onBar) break;
         if (ctrl) {
             v.drag = Drag::rect;
             v.rectErases = button == SDL_BUTTON_RIGHT;

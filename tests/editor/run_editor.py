@@ -8,7 +8,10 @@ and keys, on a small level of its own:
    expected bytes, its comment and its CR LF line ends kept;
 2. P play-tests from the cell under the mouse: the hero stands there, not at
    the file's start; Escape comes back to the editor, which looks as before;
-3. Escape quits at once, as nothing is unsaved, and leaves no autosave.
+3. Escape quits at once, as nothing is unsaved, and leaves no autosave;
+4. unsaved work is autosaved beside the level; after the editor is killed
+   and started again it is offered back (R), Escape then asks before
+   quitting, and S saves it and quits.
 
 Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
 needs (Xvfb, xdotool, xwd) are missing.
@@ -129,6 +132,40 @@ def play_test(ed, workdir):
         playing.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "playing.png"))
 
 
+def recover_after_a_crash(display, args, workdir, level):
+    ed = Editor(display, args.game, args.data, workdir, level)
+    try:
+        ed.act("key", "Home")
+        ed.act("key", "Tab")
+        ed.act("type", "heart")
+        ed.act("key", "Return")
+        ed.click(6, 6)
+        autosave = level + ".autosave"
+        deadline = time.time() + 10
+        while not os.path.exists(autosave) and time.time() < deadline:
+            time.sleep(0.1)
+        check(os.path.exists(autosave), "unsaved work is written beside the level")
+    finally:
+        ed.game.kill()  # as a crash would end it
+    with open(level, "rb") as f:
+        check(f.read().decode("latin-1") == expected_level(), "the level file itself is untouched")
+
+    ed = Editor(display, args.game, args.data, workdir, level)
+    try:
+        ed.act("key", "r")
+        ed.act("key", "Escape")
+        check(ed.game.process.poll() is None, "with unsaved work Escape asks instead of quitting")
+        ed.act("key", "s", settle=0.8)
+        check(ed.game.wait(10) == 0, "S saves and quits")
+    finally:
+        ed.game.kill()
+    rows = expected_level().split("\r\n")
+    rows[1 + 6] = rows[1 + 6][:6] + "H" + rows[1 + 6][7:]
+    with open(level, "rb") as f:
+        check(f.read().decode("latin-1") == "\r\n".join(rows), "the work taken back is what was saved")
+    check(not os.path.exists(level + ".autosave"), "saving removes the autosave")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -154,6 +191,7 @@ def main():
             check(not os.path.exists(level + ".autosave"), "no autosave is left behind")
         finally:
             ed.game.kill()
+        recover_after_a_crash(display, args, workdir, level)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)
