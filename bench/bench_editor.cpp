@@ -39,20 +39,24 @@ std::string big_level() {
 
 std::string level_path() { return "/tmp/brakkel-bench-editor-" + std::to_string(getpid()) + ".txt"; }
 
-// A click on the map that changes a cell every time: ground and sky by turns.
+// A click that changes a cell every time: twenty cells of a sky row, coins
+// on the first pass over them, ground on the next, and so on.
 void BM_EditorEditFrame(benchmark::State& state) {
     const std::string path = level_path();
     editor::write_file(path, big_level());
     EditorHarnessPtr harness = open_editor_harness(path);
     std::remove(path.c_str());
     harness_draw(*harness);
+    const int before = harness_undo_steps(*harness);
     int n = 0;
     for (auto _ : state) {
-        harness_choose(*harness, n % 2 ? ' ' : '#');
-        harness_click(*harness, 100 + 16 * (n % 20), 120);
+        harness_choose(*harness, (n / 20) % 2 ? '#' : '+');
+        harness_click(*harness, 100 + 16 * (n % 20), 8 * 16 + 8);
         harness_draw(*harness);
         n++;
     }
+    // Every click must have been an edit.
+    state.counters["edits_per_click"] = static_cast<double>(harness_undo_steps(*harness) - before) / n;
 }
 BENCHMARK(BM_EditorEditFrame)->Unit(benchmark::kMillisecond);
 

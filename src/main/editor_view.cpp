@@ -791,3 +791,5 @@ void harness_choose(EditorHarness& harness, int ch) {
 }
 
 void harness_draw(EditorHarness& harness) { draw_editor(harness.view); }
+
+int harness_undo_steps(const EditorHarness& harness) { return static_cast<int>(harness.view.ed.done.size()); }

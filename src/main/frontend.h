@@ -291,6 +291,7 @@ EditorHarnessPtr open_editor_harness(const std::string& path);
 void harness_click(EditorHarness& harness, int x, int y);
 void harness_choose(EditorHarness& harness, int ch);  // the object placed
 void harness_draw(EditorHarness& harness);
+int harness_undo_steps(const EditorHarness& harness);
 
 // Play stands still until the player resumes or quits (state.quit).
 void run_pause(LoopState& state);
