@@ -281,6 +281,10 @@ TEST(LevelCheck, ReportsEachFault) {
         {"exit without coins", level_with({{13, 30, "???"}}), "the level has none"},
         {"no exit", level_with({{12, 10, "+"}}), "no exit '?'"},
         {"empty file", "", "the file is empty"},
+        {"exits stacked", level_with({{12, 10, "+"}, {12, 30, "???"}, {13, 30, "???"}}),
+         "2 exits stacked at cell 30,12 (line 13)"},
+        {"map shorter than a screen", level_with({{12, 10, "+"}, {13, 30, "???"}}).substr(41),
+         "the map has 16 rows"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> reports = check_text(c.level);
