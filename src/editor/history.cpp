@@ -97,7 +97,8 @@ std::vector<Splice> write_cells(const Document& doc, const std::vector<CellWrite
     return splices;
 }
 
-// The cells of the block object whose top-left is at (col, row).
+// The object that a character places as a block of cells; none for a
+// pattern, for sky and for a byte that places nothing.
 const TileProp* block_prop(int ch) {
     const int tile = ch_to_tile(ch);
     const TileProp* p = tile_to_prop(tile);

@@ -17,7 +17,10 @@ constexpr int LINE_H = 11;               // a line of the status font
 constexpr int BAR_H = LINE_H + 2;        // the status bar at the top
 constexpr int PROBLEM_LINES = 3;         // problems listed at the bottom
 constexpr Uint32 FRAME_MS = 16;
-constexpr Uint32 CHECK_PAUSE_MS = 250;   // checks wait for the edits to pause
+// The checks run in the frame of every edit; on a map of more cells, where
+// they take more than a couple of milliseconds, once the edits pause.
+constexpr long long QUICK_CHECK_CELLS = 250000;
+constexpr Uint32 CHECK_PAUSE_MS = 250;
 constexpr Uint32 AUTOSAVE_PAUSE_MS = 1000;
 constexpr Uint32 MESSAGE_MS = 4000;
 constexpr int WHEEL_STEP = 3 * TILE;
@@ -208,7 +211,9 @@ void run_checks(View& v) {
 
 void keep_up(View& v) {
     const Uint32 now = SDL_GetTicks();
-    if (v.checkedVersion != v.version && v.drag != Drag::paint && now - v.changedAt >= CHECK_PAUSE_MS)
+    const long long cells = static_cast<long long>(v.ed.doc.width) * editor::map_rows(v.ed.doc);
+    const bool quick = cells <= QUICK_CHECK_CELLS;
+    if (v.checkedVersion != v.version && (quick || (v.drag != Drag::paint && now - v.changedAt >= CHECK_PAUSE_MS)))
         run_checks(v);
     if (v.autosavedVersion != v.version && now - v.changedAt >= AUTOSAVE_PAUSE_MS) {
         if (editor::dirty(v.ed))
@@ -697,6 +702,9 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
     if (take_window_key(e, windowKeys)) return;
     switch (e.type) {
     case SDL_QUIT:
+        // Closing the window while the autosave is offered keeps it for
+        // the next time.
+        if (v.prompt == Prompt::recover) v.done = true;
         if (v.prompt == Prompt::none) quit_or_ask(v);
         break;
     case SDL_KEYDOWN: key_down(v, e); break;

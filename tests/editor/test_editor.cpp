@@ -2,6 +2,7 @@
 // redo, resizing, saving, the autosave, and the level checks it shares with
 // levelcheck.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,15 +67,32 @@ const std::string small = "\"A comment\n" + rows_of(17, std::string(30, ' '));
 // The document
 // ---------------------------------------------------------------------------
 
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = fs::temp_directory_path() /
+               ("brakkel-editor-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
 TEST(EditorDocument, EveryShippedLevelOpensAndSavesByteForByte) {
     const auto levels = shipped_levels();
     ASSERT_FALSE(levels.empty());
+    TempDir dir;
     for (const fs::path& p : levels) {
         const std::string bytes = file_text(p);
-        const Document doc = parse_document(bytes);
-        EXPECT_EQ(document_bytes(doc), bytes) << p;
-        EXPECT_GE(map_rows(doc), MIN_ROWS) << p;
-        EXPECT_TRUE(unshown_text_notes(doc).empty()) << p;
+        const std::string copy = (dir.path / p.filename()).string();
+        ASSERT_TRUE(write_file(copy, bytes));
+        Opened opened = open_level(copy);
+        EXPECT_FALSE(dirty(opened.editor)) << p;
+        ASSERT_TRUE(save(opened.editor, copy));
+        EXPECT_EQ(file_text(copy), bytes) << p;
+        EXPECT_GE(map_rows(opened.editor.doc), MIN_ROWS) << p;
+        EXPECT_TRUE(unshown_text_notes(opened.editor.doc).empty()) << p;
     }
 }
 
@@ -357,17 +375,6 @@ TEST(EditorHistory, UndoingEverythingGivesBackTheFileAndRedoingGivesTheEdit) {
 // ---------------------------------------------------------------------------
 // Saving and the autosave
 // ---------------------------------------------------------------------------
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("brakkel-editor-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 TEST(EditorFiles, SavedLevelAndRecoveredAutosave) {
     TempDir dir;
