@@ -14,7 +14,8 @@ if(TARGET brakkel)
   if(Python3_Interpreter_FOUND)
     add_test(NAME EditorWindow
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_editor.py
-        --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+        --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data
+        --levelcheck $<TARGET_FILE:levelcheck> --replay $<TARGET_FILE:replay>)
     set_tests_properties(EditorWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
       LABELS e2e)
   endif()

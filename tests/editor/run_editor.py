@@ -11,7 +11,9 @@ and keys, on a small level of its own:
 3. Escape quits at once, as nothing is unsaved, and leaves no autosave;
 4. unsaved work is autosaved beside the level; after the editor is killed
    and started again it is offered back (R), Escape then asks before
-   quitting, and S saves it and quits.
+   quitting, and S saves it and quits;
+5. a level made from nothing with the mouse (ground, the hero, coins, an
+   exit) and saved passes levelcheck, and replay walks the hero to its exit.
 
 Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
 needs (Xvfb, xdotool, xwd) are missing.
@@ -20,6 +22,7 @@ needs (Xvfb, xdotool, xwd) are missing.
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -166,10 +169,56 @@ def recover_after_a_crash(display, args, workdir, level):
     check(not os.path.exists(level + ".autosave"), "saving removes the autosave")
 
 
+def choose(ed, words):
+    ed.act("key", "Tab")
+    ed.act("type", words)
+    ed.act("key", "Return")
+
+
+def fill(ed, corner, other):
+    ed.move(*corner)
+    ed.act("keydown", "ctrl", settle=0.2)
+    ed.act("mousedown", "1", settle=0.2)
+    ed.move(*other)
+    ed.act("mouseup", "1", settle=0.2)
+    ed.act("keyup", "ctrl")
+
+
+def new_level_from_nothing(display, args, workdir):
+    level = os.path.join(workdir, "new.txt")
+    ed = Editor(display, args.game, args.data, workdir, level)
+    try:
+        ed.act("key", "Home")
+        choose(ed, "ground")
+        fill(ed, (0, 15), (29, 16))
+        choose(ed, "hero")
+        ed.click(2, 12)
+        choose(ed, "coin")
+        fill(ed, (8, 14), (12, 14))
+        choose(ed, "exit")
+        ed.click(25, 14)
+        ed.act("key", "ctrl+s", settle=0.8)
+        ed.act("key", "Escape")
+        check(ed.game.wait(10) == 0, "the new level is saved and the editor quits")
+    finally:
+        ed.game.kill()
+    check(os.path.exists(level), "the new level's file is written")
+    checked = subprocess.run([args.levelcheck, level], capture_output=True, text=True)
+    check(checked.returncode == 0, "levelcheck finds nothing wrong with it: " + checked.stdout.strip())
+    script = os.path.join(workdir, "walk.replay")
+    with open(script, "w") as f:
+        f.write("0 press right\n1200 end\n")
+    played = subprocess.run([args.replay, "--expect-exit", level, script], cwd=args.data,
+                            capture_output=True, text=True)
+    check(played.returncode == 0, "the game plays it: the hero walks to its exit")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
+    parser.add_argument("--levelcheck", required=True)
+    parser.add_argument("--replay", required=True)
     args = parser.parse_args()
     missing = gs.missing_tools()
     if missing:
@@ -192,6 +241,7 @@ def main():
         finally:
             ed.game.kill()
         recover_after_a_crash(display, args, workdir, level)
+        new_level_from_nothing(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)
