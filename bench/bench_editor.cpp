@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -37,7 +38,10 @@ std::string big_level() {
     return text;
 }
 
-std::string level_path() { return "/tmp/brakkel-bench-editor-" + std::to_string(getpid()) + ".txt"; }
+std::string level_path() {
+    const std::string name = "brakkel-bench-editor-" + std::to_string(getpid()) + ".txt";
+    return (std::filesystem::temp_directory_path() / name).string();
+}
 
 // A click that changes a cell every time: twenty cells of a sky row, coins
 // on the first pass over them, ground on the next, and so on.
