@@ -105,7 +105,9 @@ void check_invariants(long long tick) {
     const bool compacted = game.lives >= 1;
     for (int i = 0; i < game.efxCount; i++) {
         const Efx& e = game.efx[i];
-        if (compacted) ASSERT_NE(e.type, -1) << "ended effect kept by the compaction";
+        if (compacted) {
+            ASSERT_NE(e.type, -1) << "ended effect kept by the compaction";
+        }
         ASSERT_TRUE(e.col >= 0 && e.col < game.width && e.row >= 0 && e.row < game.height)
             << "effect at " << e.col << "," << e.row;
     }
