@@ -65,6 +65,16 @@ def audio_levels(b):
     return levels
 
 
+def pause_and_resume(b, pause):
+    """The audio levels while paused, then after P."""
+    pause()
+    time.sleep(0.3)
+    paused = audio_levels(b)
+    b.tap("p")
+    time.sleep(0.3)
+    return paused, audio_levels(b)
+
+
 def music_playing(b):
     sources = b.js("return window.__sources")
     music = [s for s in sources if s["loop"] and s["duration"] > 20 and not s["ended"]]
@@ -103,22 +113,11 @@ def keyboard_session(server):
         check(playing, "music is playing during the level (%d sources, peak levels %s)"
               % (len(sources), ", ".join("%.3f" % v for v in levels)))
 
-        b.tap("p")
-        time.sleep(0.3)
-        paused = audio_levels(b)
-        b.tap("p")
-        time.sleep(0.3)
-        resumed = audio_levels(b)
-        check(max(paused) < 0.001 < min(resumed), "the pause silences the music and resuming plays it again "
-              "(peaks %.3f while paused, at least %.3f after)" % (max(paused), min(resumed)))
-
-        b.js("window.dispatchEvent(new Event('blur'))")
-        time.sleep(0.3)
-        paused = audio_levels(b)
-        b.tap("p")
-        time.sleep(0.3)
-        resumed = audio_levels(b)
-        check(max(paused) < 0.001 < min(resumed), "leaving the page pauses the game, and P resumes it")
+        for what, pause in (("P", lambda: b.tap("p")),
+                            ("leaving the page", lambda: b.js("window.dispatchEvent(new Event('blur'))"))):
+            paused, resumed = pause_and_resume(b, pause)
+            check(max(paused) < 0.001 < min(resumed), "%s pauses the game and its music, and P resumes them "
+                  "(peaks %.3f while paused, at least %.3f after)" % (what, max(paused), min(resumed)))
 
         b.tap("escape")
         time.sleep(0.5)
