@@ -162,6 +162,16 @@ def touch_session(server):
         check(x1 > x0 + 16, "holding the d-pad's Right moves the hero (x %.0f to %.0f)" % (x0, x1))
         check(highest < y0 - 8, "Jump touched with Right held makes the hero jump (y %.0f up to %.0f)"
               % (y0, highest))
+
+        layout = "return [...document.querySelectorAll('.control')].map(e => [e.className, e.offsetLeft, e.offsetTop])"
+        before = b.js(layout)
+        b.touch("touchStart", [(0, b.control("up")), (1, b.control("down"))])
+        held = b.js(layout)
+        b.touch("touchEnd", [])
+        after = b.js(layout)
+        check([h[1:] for h in held] == [a[1:] for a in before] and after == before
+              and [h[0] for h in held if h[0].endswith(" held")] == ["control up held", "control down held"],
+              "held controls light up and stay in place, and let go they look as before")
     finally:
         errors = [m for m in b.console() if m["level"] == "SEVERE"]
         check(not errors, "no error in the console with touch%s" % "".join("\n  " + m["message"] for m in errors))
