@@ -95,12 +95,14 @@ Launch launch(const std::string& mode, int limitSeconds, const Setup& setup = {}
         if (setup.display.empty()) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
         } else {
-            // The window the game chooses itself, as a player without
-            // settings of their own gets it.
+            // The window and presentation the game chooses itself, as a
+            // player without settings of their own gets them.
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SDL12COMPAT_WINDOW_SCALING");
-            unsetenv("SDL12COMPAT_SCALE_METHOD");
+            for (const char* setting : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD",
+                                        "SDL12COMPAT_OPENGL_SCALING", "SDL_RENDER_DRIVER",
+                                        "SDL_FRAMEBUFFER_ACCELERATION"})
+                unsetenv(setting);
             setenv("DISPLAY", setup.display.c_str(), 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);

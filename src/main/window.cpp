@@ -12,6 +12,20 @@ constexpr int SCREEN_BPP = 32;
 constexpr const char* SCALING_SETTING = "SDL12COMPAT_WINDOW_SCALING";
 constexpr const char* SCALE_METHOD_SETTING = "SDL12COMPAT_SCALE_METHOD";
 
+// How the magnified screen reaches the display, unless the player chose
+// otherwise: SDL 2's own software renderer stretches it into the window's
+// shared-memory image, instead of sdl12-compat drawing it through OpenGL.
+// Without a graphics card OpenGL is Mesa's software renderer, which took
+// 1.5 to 8 ms a frame and varied by as much again; this way takes 0.3 to
+// 3 ms (docs/performance.md).
+constexpr const char* PRESENTATION_SETTINGS[][2] = {
+    {"SDL12COMPAT_OPENGL_SCALING", "0"},
+    {"SDL_RENDER_DRIVER", "software"},
+    // Else SDL 2 would give the software renderer a window image that is
+    // itself drawn through OpenGL.
+    {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+};
+
 // The desktop minus its panels where SDL can tell, else the whole desktop.
 bool desktop_area(int& w, int& h) {
     if (usable_desktop_area(w, h)) return true;
@@ -44,8 +58,11 @@ int fitting_scale(int areaW, int areaH) {
     return scale;
 }
 
-// sdl12-compat reads the scale method when SDL starts.
-void prepare_window() { setenv(SCALE_METHOD_SETTING, "nearest", 0); }
+// sdl12-compat reads these when SDL starts; a player's own settings win.
+void prepare_window() {
+    setenv(SCALE_METHOD_SETTING, "nearest", 0);
+    for (const auto& [name, value] : PRESENTATION_SETTINGS) setenv(name, value, 0);
+}
 
 SDL_Surface* open_window(const WindowOptions& options) {
     set_window_scaling(options.scale);

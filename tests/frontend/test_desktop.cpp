@@ -1,5 +1,10 @@
 // The desktop's additions: the window's magnification, the pause, the window
 // keys while a screen waits, and pad hats.
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "frontend_test_support.h"
 
 namespace {
@@ -45,6 +50,37 @@ TEST(WindowScale, LargestWholeFactorThatFits) {
         {0, 0, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(fitting_scale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+// How the screen is magnified and shown: the game's choice where the player
+// has none, the player's own setting where there is one.
+TEST(WindowSettings, PlayersOwnSettingsWin) {
+    struct Setting {
+        const char* name;
+        const char* games;
+    };
+    const Setting settings[] = {
+        {"SDL12COMPAT_SCALE_METHOD", "nearest"},
+        {"SDL12COMPAT_OPENGL_SCALING", "0"},
+        {"SDL_RENDER_DRIVER", "software"},
+        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+    };
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const Setting& s : settings)
+        if (const char* v = std::getenv(s.name)) saved.push_back({s.name, v});
+
+    for (const Setting& players : settings) {
+        for (const Setting& s : settings) unsetenv(s.name);
+        setenv(players.name, "the player's", 1);
+        prepare_window();
+        for (const Setting& s : settings) {
+            const char* v = std::getenv(s.name);
+            EXPECT_STREQ(v, &s == &players ? "the player's" : s.games) << s.name << ", " << players.name << " set";
+        }
+    }
+
+    for (const Setting& s : settings) unsetenv(s.name);
+    for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -66,8 +66,10 @@ PAUSE_SECONDS = 2.0
 AUDIO_BYTES_PER_SECOND = 44100 * 4
 AUDIO_CHUNK = 2048 * 4
 
-# A player's own settings of sdl12-compat would override the game's.
-GAME_ENV = {"SDL12COMPAT_WINDOW_SCALING": None, "SDL12COMPAT_SCALE_METHOD": None}
+# A player's own settings of sdl12-compat and SDL would override the game's.
+GAME_ENV = {"SDL12COMPAT_WINDOW_SCALING": None, "SDL12COMPAT_SCALE_METHOD": None,
+            "SDL12COMPAT_OPENGL_SCALING": None, "SDL_RENDER_DRIVER": None,
+            "SDL_FRAMEBUFFER_ACCELERATION": None}
 
 kept = None  # where pictures and the sound are kept, if anywhere
 
