@@ -9,7 +9,6 @@ constexpr Uint32 INIT_FLAGS = SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTIC
 constexpr int EXIT_NO_SDL = 1;
 constexpr int EXIT_NO_VIDEO_MODE = 2;
 constexpr const char* CAPTION = "Brakkel SDL by Tolvenor";
-constexpr Uint32 REFRESH_MS = 16;  // one refresh of a 60 Hz display
 
 bool is_button(const SDL_Event& e) {
     return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_JOYBUTTONDOWN ||
@@ -46,15 +45,15 @@ void show_pending_screen(LoopState& state) {
 }
 
 // On the handheld a double-buffered flip waits for the display's vertical
-// retrace. SDL on a desktop presents at once, and since every frame runs at
-// least one 5 ms tick, the game would run up to three times too fast; keeping
-// presented frames a 60 Hz refresh apart gives it the handheld's pace again.
-void present_frame(LoopState& state) {
+// retrace, 60 times a second. SDL on a desktop presents at once, and since
+// every frame runs at least one 5 ms tick, the game would run up to three
+// times too fast; pacing the frames by a 60 Hz refresh gives it the
+// handheld's pace again: frames 1/60 s apart, four ticks each.
+void present_frame() {
+    wait_for_refresh();
     SDL_Flip(screen);
-    const Uint32 since = SDL_GetTicks() - state.lastFlip;
-    if (since < REFRESH_MS) SDL_Delay(REFRESH_MS - since);
-    state.lastFlip = SDL_GetTicks();
     SDL_Delay(1);
+    wait_for_frame_start();
 }
 
 // One event from the queue; a demo being played gives the frame's inputs
@@ -125,7 +124,7 @@ bool run_frame(LoopState& state) {
     draw_map();
     draw_status();
 
-    present_frame(state);
+    present_frame();
 
     if (state.quit) return true;
     state.passedDir = state.heldDir;

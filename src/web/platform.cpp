@@ -10,13 +10,33 @@
 #include "frontend.h"
 
 // ---------------------------------------------------------------------------
-// What the desktop asks of SDL 2 through sdl12-compat: the page sizes the
-// canvas itself, and a pad keeps the handheld's button numbers.
+// What the desktop's own files do (the SDL 2 bridge and the frames' pace):
+// the page sizes the canvas itself, a pad keeps the handheld's button
+// numbers, and frames are paced on the page's clock.
 // ---------------------------------------------------------------------------
 
 bool usable_desktop_area(int&, int&) { return false; }
 
 bool known_pad_layout(int, PadLayout&) { return false; }
+
+// The sleep is in whole milliseconds and gives the page its turn (see
+// SDL_WaitEvent below); the count of refreshes keeps frames 1/60 s apart on
+// average.
+namespace {
+constexpr double REFRESH_MS = 1000.0 / 60;
+double due = 0;  // the refresh of the frame being made
+}  // namespace
+
+void wait_for_refresh() {
+    const double now = emscripten_get_now();
+    if (now - due >= REFRESH_MS) due = now;
+    else if (due - now >= 1) emscripten_sleep(static_cast<unsigned>(due - now));
+}
+
+// The browser's timers wait at least 4 ms once nested, as the game's sleeps
+// are: too coarse to start a frame at a point of a refresh, so a frame
+// starts when the flip's 1 ms sleep ends.
+void wait_for_frame_start() { due += REFRESH_MS; }
 
 // ---------------------------------------------------------------------------
 // SDL calls missing from the browser's SDL 1.2

@@ -1,5 +1,8 @@
 // The main loop: tick scheduling, the key and button tables, the wait for
 // a button, and what one frame does with events, screens and quitting.
+#include <chrono>
+#include <thread>
+
 #include "frontend_test_support.h"
 
 namespace {
@@ -256,13 +259,28 @@ TEST_F(Frame, OneEventPerFrame) {
     EXPECT_EQ(game.inputDir, 0);
 }
 
-// Frames are presented at most once per 60 Hz refresh, as a retrace-synced
-// flip would, so a fast machine does not run the game fast.
-TEST_F(Frame, FramesArePresentedARefreshApart) {
-    run_frame(state);
-    const Uint32 first = state.lastFlip;
-    run_frame(state);
-    EXPECT_GE(state.lastFlip - first, 16u);
+// Frames are presented 1/60 s apart, as a flip synced to a 60 Hz display's
+// retrace would be, so a fast machine does not run the game fast; not 16 ms
+// apart, which would run it 4 % fast. Each frame starts half a refresh after
+// its flip was due. After a pause the count starts anew rather than making
+// up for the refreshes missed.
+TEST(Refresh, FramesKeepTheRefreshPace) {
+    using namespace std::chrono;
+    constexpr int FRAMES = 12;
+    for (const char* when : {"from the start", "after a pause"}) {
+        SCOPED_TRACE(when);
+        wait_for_refresh();
+        const steady_clock::time_point first = steady_clock::now();
+        steady_clock::time_point refresh = first;
+        for (int i = 0; i < FRAMES; i++) {
+            wait_for_frame_start();
+            EXPECT_GE(steady_clock::now() - refresh, milliseconds(6)) << "half a refresh";
+            wait_for_refresh();
+            refresh = steady_clock::now();
+        }
+        EXPECT_GE(refresh - first, microseconds(FRAMES * 16'300)) << "12 refreshes of 16.67 ms";
+        std::this_thread::sleep_for(milliseconds(50));
+    }
 }
 
 TEST_F(Frame, FirstFramePassesTheHeldDirectionOn) {
