@@ -618,6 +618,35 @@ BENCHMARK_CAPTURE(BM_FramePacing, scale3, "--scale", "3", 1440, 816, nullptr)
 BENCHMARK_CAPTURE(BM_FramePacing, fullscreen, "--fullscreen", nullptr, 1920, 1080, "openbox")
     ->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
+// What any program's frames can do on this machine: a thread that only
+// sleeps until each refresh of a 60 Hz display is due, for as long as a
+// BM_FramePacing case plays, on the clock the game sleeps on. The intervals
+// between its wake-ups are the floor under the game's: the lateness of the
+// machine's timers and scheduling, with no drawing and no X server.
+void BM_SleepPacing(benchmark::State& state) {
+    constexpr long long REFRESH_NS = 16'666'667;
+    std::vector<double> intervals;
+    for (auto _ : state) {
+        long long due = now_ns() + REFRESH_NS;
+        long long woke = 0;
+        for (int i = 0; i < PACE_SECONDS * 60; i++) {
+            const timespec t = {static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+            const long long now = now_ns();
+            if (woke) intervals.push_back((now - woke) / 1e6);
+            woke = now;
+            due += REFRESH_NS;
+        }
+    }
+    int over = 0;
+    for (double v : intervals) over += v > PACE_GOAL_MS;
+    state.counters["median_ms"] = percentile(intervals, 0.5);
+    state.counters["p99_ms"] = percentile(intervals, 0.99);
+    state.counters["max_ms"] = percentile(intervals, 1);
+    state.counters["over_goal_pct"] = 100.0 * over / std::max<size_t>(intervals.size(), 1);
+}
+BENCHMARK(BM_SleepPacing)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
 std::vector<bench::Goal> goals() {
     using bench::Outcome;
     using bench::Results;
@@ -678,8 +707,11 @@ std::vector<bench::Goal> goals() {
                                       f->counter("flip_p99_ms"), f->counter("flip_cpu_ms"));
             o.detail += bench::format("starts p99 %.2f ms; CPU game %.0f %%, ", f->counter("start_p99_ms"),
                                       f->counter("game_cpu_pct"));
-            o.detail += bench::format("Xvfb %.0f %%, others %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"),
+            o.detail += bench::format("Xvfb %.0f %%, others %.0f %%; load %.1f", f->counter("xvfb_cpu_pct"),
                                       f->counter("others_cpu_pct"), f->counter("load"));
+            if (auto sleep = r.get("BM_SleepPacing/iterations:1/repeats:1"))
+                o.detail += bench::format("; sleeping alone: p99 %.2f ms", sleep->counter("p99_ms"));
+            o.detail += ")";
             return o;
         };
         g.push_back({std::string("Frame interval p99, ") + what, "ms", PACE_GOAL_MS, false, measure});
