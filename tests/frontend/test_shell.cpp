@@ -1,9 +1,11 @@
 // The main loop: tick scheduling, the key and button tables, the wait for
 // a button, and what one frame does with events, screens and quitting.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "frontend_test_support.h"
+#include "refresh.h"
 
 namespace {
 
@@ -259,27 +261,113 @@ TEST_F(Frame, OneEventPerFrame) {
     EXPECT_EQ(game.inputDir, 0);
 }
 
+// ---------------------------------------------------------------------------
+// The pace of frames: the rule on chosen times, then the waits on the clock
+// ---------------------------------------------------------------------------
+
+constexpr RefreshClock::duration HALF_REFRESH = REFRESH_PERIOD / 2;
+
+struct PacedFrame {
+    RefreshClock::time_point flip;
+    RefreshClock::time_point start;  // of the frame after it
+};
+
+// A frame ready to be presented at `ready`, as the main loop paces it.
+PacedFrame pace_frame(RefreshPace& pace, RefreshClock::time_point ready) {
+    const RefreshClock::time_point flip = flip_time(pace, ready);
+    return {flip, frame_start_time(pace)};
+}
+
+// Any point of the monotonic clock will do as the first frame's time.
+const RefreshClock::time_point FIRST = RefreshClock::time_point(std::chrono::seconds(5000));
+
 // Frames are presented 1/60 s apart, as a flip synced to a 60 Hz display's
 // retrace would be, so a fast machine does not run the game fast; not 16 ms
 // apart, which would run it 4 % fast. Each frame starts half a refresh after
-// its flip was due. After a pause the count starts anew rather than making
-// up for the refreshes missed.
-TEST(Refresh, FramesKeepTheRefreshPace) {
-    using namespace std::chrono;
-    constexpr int FRAMES = 12;
-    for (const char* when : {"from the start", "after a pause"}) {
-        SCOPED_TRACE(when);
+// its flip was due, in the second half of the refresh.
+TEST(Refresh, FramesOnTimeAreARefreshApart) {
+    using std::chrono::milliseconds;
+    RefreshPace pace;
+    const PacedFrame first = pace_frame(pace, FIRST);
+    EXPECT_EQ(first.flip, FIRST) << "the count starts at the first frame";
+    EXPECT_EQ(first.start, FIRST + HALF_REFRESH);
+    PacedFrame frame = first;
+    for (int i = 1; i <= 12; i++) {
+        // Frames that take 3 ms, and ones ready the moment they start.
+        const RefreshClock::time_point ready = frame.start + (i % 2 ? milliseconds(3) : milliseconds(0));
+        frame = pace_frame(pace, ready);
+        EXPECT_EQ(frame.flip, FIRST + i * REFRESH_PERIOD) << "frame " << i;
+        EXPECT_EQ(frame.start - frame.flip, HALF_REFRESH) << "frame " << i;
+    }
+    EXPECT_EQ(frame.flip - first.flip, std::chrono::nanoseconds(200'000'004)) << "12 refreshes of 16.67 ms";
+}
+
+// A frame late by less than a refresh is presented at once and keeps the
+// count: the next frame starts half a refresh after the refresh it missed,
+// and the one after flips at the next refresh of the count. One later by a
+// whole refresh or more (a screen, the pause, a slow machine) starts the
+// count anew when it is ready and does not make up for the refreshes missed.
+TEST(Refresh, ALateFrameFlipsAtOnceAndAPauseStartsTheCountAnew) {
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    struct Case {
+        RefreshClock::duration late;  // after the refresh that was due
+        bool countAnew;
+    };
+    const Case cases[] = {
+        {nanoseconds(0), false},
+        {milliseconds(1), false},
+        {milliseconds(10), false},
+        {REFRESH_PERIOD - nanoseconds(1), false},
+        {REFRESH_PERIOD, true},
+        {REFRESH_PERIOD + milliseconds(1), true},
+        {std::chrono::seconds(2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "late by " << nanoseconds(c.late).count() << " ns");
+        RefreshPace pace;
+        pace_frame(pace, FIRST);
+        const RefreshClock::time_point due = FIRST + REFRESH_PERIOD;
+        const RefreshClock::time_point ready = due + c.late;
+        const PacedFrame late = pace_frame(pace, ready);
+        EXPECT_EQ(late.flip, ready) << "presented at once";
+        const RefreshClock::time_point refresh = c.countAnew ? ready : due;
+        EXPECT_EQ(late.start, refresh + HALF_REFRESH);
+        // The next frame is ready as soon as it starts, which is not before the late flip.
+        const PacedFrame next = pace_frame(pace, std::max(late.start, late.flip));
+        EXPECT_EQ(next.flip, refresh + REFRESH_PERIOD);
+        EXPECT_EQ(next.start, refresh + REFRESH_PERIOD + HALF_REFRESH);
+    }
+}
+
+// A frame ready before its refresh waits for it, however early it is.
+TEST(Refresh, AnEarlyFrameWaitsForItsRefresh) {
+    const RefreshClock::duration earlier[] = {std::chrono::nanoseconds(1), std::chrono::milliseconds(8),
+                                              REFRESH_PERIOD};
+    for (const RefreshClock::duration early : earlier) {
+        RefreshPace pace;
+        pace_frame(pace, FIRST);
+        const RefreshClock::time_point due = FIRST + REFRESH_PERIOD;
+        const PacedFrame frame = pace_frame(pace, due - early);
+        EXPECT_EQ(frame.flip, due) << std::chrono::nanoseconds(early).count() << " ns early";
+        EXPECT_EQ(frame.start, due + HALF_REFRESH) << std::chrono::nanoseconds(early).count() << " ns early";
+    }
+}
+
+// The waits sleep until the times of the rule: never before them, whatever
+// the machine does (a busy one only wakes them later, which starts the count
+// anew, never sooner). After a sleep longer than a refresh the first wait
+// starts the count, so the pace is counted from `begin` onwards.
+TEST(Refresh, TheWaitsSleepUntilTheRefreshes) {
+    using std::chrono::milliseconds;
+    std::this_thread::sleep_for(milliseconds(50));
+    const RefreshClock::time_point begin = RefreshClock::now();
+    wait_for_refresh();
+    for (int i = 0; i < 12; i++) {
+        wait_for_frame_start();
+        EXPECT_GE(RefreshClock::now(), begin + i * REFRESH_PERIOD + HALF_REFRESH) << "frame " << i;
         wait_for_refresh();
-        const steady_clock::time_point first = steady_clock::now();
-        steady_clock::time_point refresh = first;
-        for (int i = 0; i < FRAMES; i++) {
-            wait_for_frame_start();
-            EXPECT_GE(steady_clock::now() - refresh, milliseconds(6)) << "half a refresh";
-            wait_for_refresh();
-            refresh = steady_clock::now();
-        }
-        EXPECT_GE(refresh - first, microseconds(FRAMES * 16'300)) << "12 refreshes of 16.67 ms";
-        std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_GE(RefreshClock::now(), begin + (i + 1) * REFRESH_PERIOD) << "frame " << i;
     }
 }
 
