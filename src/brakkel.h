@@ -163,6 +163,9 @@ int map_cell(int col, int row);
 // Largest map the loader builds; anything bigger falls back to the built-in
 // level. Keeps every cell index and pixel coordinate well inside 32 bits.
 constexpr long long MAX_MAP_CELLS = 1LL << 25;
+// Largest level file anything reads: a map of the largest size with its line
+// ends, and room for comments.
+constexpr size_t MAX_LEVEL_FILE_BYTES = size_t{64} << 20;
 
 extern const char defaultlevel[];
 

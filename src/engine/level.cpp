@@ -1,5 +1,6 @@
 // Level files: loading, the built-in level, and the writer of the format.
 #include "brakkel.h"
+#include "files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -155,32 +156,19 @@ std::vector<unsigned char> builtin_level() {
     return std::vector<unsigned char>(defaultlevel, defaultlevel + std::strlen(defaultlevel));
 }
 
-// Reads the whole file, or returns nothing after saying why.
-std::vector<unsigned char> read_level_file(const char* path) {
-    std::vector<unsigned char> buf;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+// Reads the whole file, or returns nothing after saying why. Only a regular
+// file of at most MAX_LEVEL_FILE_BYTES is read: a directory, a named pipe or
+// a device in the place of a level would block the game or never end.
+std::string read_level_file(const char* path) {
+    std::string buf;
+    const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, buf);
+    if (read.missing) {
         std::fprintf(stderr, "Could not find needed file %s\n", path);
-        return buf;
-    }
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (len <= 0) {
+    } else if (!read.ok) {
+        std::fprintf(stderr, "Could not load level file %s: %s\n", path, read.why.c_str());
+    } else if (buf.empty()) {
         std::fprintf(stderr, "Could not load empty file %s\n", path);
-        std::fclose(f);
-        return buf;
     }
-    try {
-        buf.resize(static_cast<size_t>(len));
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "Not enough memory to read %s\n", path);
-        std::fclose(f);
-        return {};
-    }
-    buf.resize(std::fread(buf.data(), 1, buf.size(), f));
-    std::fclose(f);
-    if (buf.empty()) std::fprintf(stderr, "Could not read file %s\n", path);
     return buf;
 }
 
@@ -215,8 +203,8 @@ void new_level(int n) {
 }
 
 void load_level(const char* path) {
-    const std::vector<unsigned char> buf = read_level_file(path);
-    load_level_data(buf.data(), buf.size(), path);
+    const std::string buf = read_level_file(path);
+    load_level_data(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(), path);
 }
 
 void load_level_data(const unsigned char* data, size_t size, const char* name) {
