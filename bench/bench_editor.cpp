@@ -16,6 +16,7 @@
 #include "bench_support.h"
 #include "checks.h"
 #include "editor.h"
+#include "files.h"
 #include "frontend.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::string level_path() {
 // on the first pass over them, ground on the next, and so on.
 void BM_EditorEditFrame(benchmark::State& state) {
     const std::string path = level_path();
-    editor::write_file(path, big_level());
+    std::string why;
+    files::save_file(path, big_level(), why);
     EditorHarnessPtr harness = open_editor_harness(path);
     std::remove(path.c_str());
     harness_draw(*harness);
@@ -124,7 +126,9 @@ bench::Goal time_goal(const char* what, const char* name, double limitMs) {
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Ctrl+C ends the run: SDL's own handler would only queue a quit that
+    // nothing here reads.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "bench_editor: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     {
+    // The editor draws with the tile sheet and the fonts and plays nothing.
         const bench::Quiet quiet;
         load_assets();
     }

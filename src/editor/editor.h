@@ -149,14 +149,11 @@ std::vector<int> search_palette(const std::vector<PaletteEntry>& entries, const 
 // ---------------------------------------------------------------------------
 
 std::string autosave_path(const std::string& path);
-bool read_file(const std::string& path, std::string& bytes);
-// Written to a temporary file beside it, then renamed over it.
-bool write_file(const std::string& path, const std::string& bytes);
 
 struct Opened {
     Editor editor;
     bool existed = false;       // false: a new level
-    bool unreadable = false;    // the file is there but could not be read
+    std::string unreadable;     // why a file that is there could not be read
     bool hasAutosave = false;   // an autosave that differs from the file
     std::string autosave;       // its bytes
 };
@@ -164,8 +161,9 @@ Opened open_level(const std::string& path);
 // The autosave's document taken over as one undoable command.
 void recover_autosave(Opened& opened);
 
-// Writes the level, marks it saved and removes the autosave.
-bool save(Editor& ed, const std::string& path);
+// Writes the level, marks it saved and removes the autosave; false with why
+// ("is read-only", ...) when the file keeps its old bytes.
+bool save(Editor& ed, const std::string& path, std::string& why);
 bool write_autosave(const Editor& ed, const std::string& path);
 void remove_autosave(const std::string& path);
 

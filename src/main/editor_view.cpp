@@ -496,11 +496,12 @@ void quit_or_ask(View& v) {
 }
 
 void save_level_file(View& v) {
-    if (editor::save(v.ed, v.path)) {
+    std::string why;
+    if (editor::save(v.ed, v.path, why)) {
         v.autosavedVersion = v.version;
         say(v, "Saved " + v.path);
     } else {
-        say(v, "Could not write " + v.path);
+        say(v, "Not saved: " + v.path + " " + why);
     }
 }
 
@@ -728,9 +729,9 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
 int run_editor(const std::string& path) {
     new_game();
     View v(path);
-    if (v.opened.unreadable) {
-        std::fprintf(stderr, "brakkel: cannot read the level file %s\n", path.c_str());
-        return 1;
+    if (!v.opened.unreadable.empty()) {
+        std::fprintf(stderr, "brakkel: --edit %s: %s\n", path.c_str(), v.opened.unreadable.c_str());
+        return EXIT_USAGE;
     }
     v.entries = editor::palette();
     changed(v);

@@ -14,6 +14,7 @@
 #include "brakkel.h"
 #include "checks.h"
 #include "editor.h"
+#include "files.h"
 
 void play_sound(int) {}
 
@@ -32,8 +33,20 @@ std::vector<fs::path> shipped_levels() {
 
 std::string file_text(const fs::path& p) {
     std::string bytes;
-    EXPECT_TRUE(read_file(p.string(), bytes)) << p;
+    EXPECT_TRUE(files::read_file(p.string(), MAX_LEVEL_FILE_BYTES, bytes).ok) << p;
     return bytes;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::string why;
+    ASSERT_TRUE(files::save_file(path, bytes, why)) << path << ": " << why;
+}
+
+bool save(Editor& ed, const std::string& path) {
+    std::string why;
+    const bool saved = editor::save(ed, path, why);
+    EXPECT_TRUE(saved) << path << ": " << why;
+    return saved;
 }
 
 Editor editor_of(const std::string& text) {
@@ -86,7 +99,7 @@ TEST(EditorDocument, EveryShippedLevelOpensAndSavesByteForByte) {
     for (const fs::path& p : levels) {
         const std::string bytes = file_text(p);
         const std::string copy = (dir.path / p.filename()).string();
-        ASSERT_TRUE(write_file(copy, bytes));
+        ASSERT_NO_FATAL_FAILURE(write_file(copy, bytes));
         Opened opened = open_level(copy);
         EXPECT_FALSE(dirty(opened.editor)) << p;
         ASSERT_TRUE(save(opened.editor, copy));
@@ -379,7 +392,7 @@ TEST(EditorHistory, UndoingEverythingGivesBackTheFileAndRedoingGivesTheEdit) {
 TEST(EditorFiles, SavedLevelAndRecoveredAutosave) {
     TempDir dir;
     const std::string level = (dir.path / "level.txt").string();
-    ASSERT_TRUE(write_file(level, small));
+    ASSERT_NO_FATAL_FAILURE(write_file(level, small));
 
     Opened first = open_level(level);
     EXPECT_TRUE(first.existed);
@@ -407,7 +420,7 @@ TEST(EditorFiles, SavedLevelAndRecoveredAutosave) {
     EXPECT_FALSE(open_level(level).hasAutosave);
 
     // An autosave equal to the file offers nothing.
-    ASSERT_TRUE(write_file(autosave_path(level), unsaved));
+    ASSERT_NO_FATAL_FAILURE(write_file(autosave_path(level), unsaved));
     EXPECT_FALSE(open_level(level).hasAutosave);
 }
 
