@@ -23,10 +23,11 @@
 
 #include <array>
 #include <cinttypes>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "brakkel.h"
+#include "files.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ struct DemoHeld {
 };
 
 constexpr const char* DEMO_VERSION = "1";
-// Four days of frames at 60 a second, and 58 days of ticks: a longer text
-// (a run of a billion frames, say) would fill the memory or the tick count.
-constexpr size_t MAX_FRAMES = 20000000;
-constexpr long long MAX_TICKS = 1000000000;
-
 constexpr std::array<const char*, 11> inputNames = {
     "left", "up", "right", "down", "jump", "bomb", "shot", "teleport", "restart", "skip", "quit",
 };
@@ -59,15 +55,6 @@ int direction_of(DemoInput input) {
     case DemoInput::down: return DIR_DOWN;
     default: return DIR_NONE;
     }
-}
-
-bool read_whole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
 }
 
 // The rest of a line after its first word, without the blanks around it.
@@ -175,9 +162,9 @@ bool parse_demo(const std::string& text, Demo& demo, std::string& error) {
                                               : !parse_int(w[k].substr(0, star), count) ||
                                                     !parse_int(w[k].substr(star + 1), ticks) || count < 1)
                     return fail("bad frames entry '" + w[k] + "'");
-                if (demo.frames.size() + static_cast<size_t>(count) > MAX_FRAMES ||
-                    tick + static_cast<long long>(count) * ticks > MAX_TICKS)
-                    return fail("the frames run past the longest demo this game plays");
+                if (demo.frames.size() + static_cast<size_t>(count) > MAX_DEMO_FRAMES ||
+                    tick + static_cast<long long>(count) * ticks > MAX_DEMO_TICKS)
+                    return fail("the frames run past the six hours a demo may last");
                 for (int c = 0; c < count; c++) {
                     DemoFrame frame;
                     frame.events.swap(pending);
@@ -242,7 +229,7 @@ std::string demo_level_path(int level, const std::string& levelFile) {
 // FNV-1a, 64 bits: enough to tell a changed level from the recorded one.
 std::string file_hash(const std::string& path) {
     std::string bytes;
-    if (!read_whole(path, bytes)) return "missing";
+    if (!files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes).ok) return "missing";
     uint64_t h = 14695981039346656037ULL;
     for (unsigned char c : bytes) {
         h ^= c;
@@ -260,9 +247,67 @@ void note_demo_level(Demo& demo, int level) {
     demo.levels.push_back({path, file_hash(path)});
 }
 
+bool read_demo(const std::string& path, Demo& demo, std::string& why) {
+    std::string text;
+    const files::ReadResult read = files::read_file(path, MAX_DEMO_BYTES, text);
+    if (!read.ok) {
+        why = read.why;
+        return false;
+    }
+    return parse_demo(text, demo, why);
+}
+
+bool locate_demo_level_file(Demo& demo, const std::string& demoPath, const std::string& chosen, std::string& why) {
+    if (demo.levelFile.empty()) {
+        if (chosen.empty()) return true;
+        why = "it was recorded on the game's own levels, not on a level file";
+        return false;
+    }
+    std::string path = chosen;
+    if (path.empty()) {
+        const std::string name = demo.levelFile.substr(demo.levelFile.rfind('/') + 1);
+        const size_t slash = demoPath.rfind('/');
+        path = (slash == std::string::npos ? "" : demoPath.substr(0, slash + 1)) + name;
+        if (name.empty() || name == "." || name == ".." || !files::is_regular_file(path)) {
+            why = "it was recorded on the level file " + demo.levelFile + ": put " +
+                  (name.empty() ? std::string("that file") : name) + " beside the demo, or name it with --level-file";
+            return false;
+        }
+    }
+    for (DemoLevel& l : demo.levels)
+        if (l.path == demo.levelFile) l.path = path;
+    demo.levelFile = path;
+    return true;
+}
+
+namespace {
+
+// Whether the game itself reads this name: its level file, or the data's
+// "map/levelNNN.txt" exactly as the game writes the name of level NNN.
+bool game_loads(const Demo& demo, const std::string& path) {
+    if (!demo.levelFile.empty()) return path == demo.levelFile;
+    constexpr const char* PREFIX = "map/level";
+    constexpr const char* SUFFIX = ".txt";
+    const size_t prefix = std::strlen(PREFIX);
+    const size_t suffix = std::strlen(SUFFIX);
+    if (path.size() <= prefix + suffix || path.compare(0, prefix, PREFIX) != 0 ||
+        path.compare(path.size() - suffix, suffix, SUFFIX) != 0)
+        return false;
+    int level = 0;
+    return parse_int(path.substr(prefix, path.size() - prefix - suffix), level) &&
+           demo_level_path(level, "") == path;
+}
+
+}  // namespace
+
 std::vector<std::string> changed_levels(const Demo& demo) {
     std::vector<std::string> changed;
     for (const DemoLevel& l : demo.levels) {
+        if (!game_loads(demo, l.path)) {
+            changed.push_back("The demo names a level file that the game does not load: " + l.path +
+                              " (not read): the demo may not play as it was recorded");
+            continue;
+        }
         const std::string now = file_hash(l.path);
         if (now != l.hash)
             changed.push_back("The level file " + l.path + " is not the one recorded (hash " + now + ", recorded " +

@@ -36,11 +36,28 @@ struct Demo {
     std::vector<DemoFrame> frames;
 };
 
+// The most a demo may hold, and the longest session it may play: six hours
+// at the game's 60 frames and 240 ticks a second. Recording stops at the
+// limits, and a text that asks for more is refused, so that a few bytes
+// cannot cost minutes of play or a great deal of memory.
+constexpr size_t MAX_DEMO_BYTES = size_t{4} << 20;
+constexpr long long MAX_DEMO_TICKS = 6LL * 3600 * 240;
+constexpr size_t MAX_DEMO_FRAMES = 6 * 3600 * 60;
+
 // Whether a text is a demo rather than a plain replay script.
 bool is_demo(const std::string& text);
 std::string format_demo(const Demo& demo);
 // False with "line N: why" in error when the text is not a demo.
 bool parse_demo(const std::string& text, Demo& demo, std::string& error);
+
+// Reads and parses the demo file; false with why ("line N: ...", "is a
+// directory, not a file", ...) when it is not one.
+bool read_demo(const std::string& path, Demo& demo, std::string& why);
+// Where a demo recorded on a level file finds it: the file the player
+// chose, else the file of the recorded name beside the demo. The demo's
+// own path names nothing the game opens. False with why when there is no
+// such file, or when a file is chosen for a demo of the game's own levels.
+bool locate_demo_level_file(Demo& demo, const std::string& demoPath, const std::string& chosen, std::string& why);
 
 // What an input does in play: the same for the game and a replay.
 void apply_demo_event(const DemoEvent& event, int& held);
@@ -51,7 +68,8 @@ std::string demo_level_path(int level, const std::string& levelFile);
 std::string file_hash(const std::string& path);
 // Adds the level being played to the demo's list if it is not there yet.
 void note_demo_level(Demo& demo, int level);
-// One line for each level file whose bytes are not those recorded.
+// One line for each level file whose bytes are not those recorded, and for
+// each name that the game would not load (which is not read).
 std::vector<std::string> changed_levels(const Demo& demo);
 
 // Plays the demo without a window, frame by frame as the game's main loop

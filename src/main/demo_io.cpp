@@ -1,8 +1,7 @@
 // Recording a session as a demo, and playing one back in the window.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "files.h"
 #include "frontend.h"
 
 namespace {
@@ -11,14 +10,24 @@ enum class DemoMode { none, recording, playing };
 
 DemoMode mode = DemoMode::none;
 Demo demo;
+// The recording's file, made when recording starts so that a demo that
+// cannot be written is known before the session is played; it takes the
+// place of the named file only once the whole demo is in it.
+files::PendingSave recordFile;
 std::string recordPath;
-int recordedTicks = 0;
+bool recordFull = false;  // the session ran past the longest demo
+long long recordedTicks = 0;
 std::vector<DemoEvent> pendingEvents;
 size_t playedFrames = 0;
 
 }  // namespace
 
 bool start_recording(const std::string& path) {
+    std::string why;
+    if (!files::begin_save(path, recordFile, why)) {
+        std::fprintf(stderr, "brakkel: --record %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
     mode = DemoMode::recording;
     recordPath = path;
     demo = Demo{};
@@ -26,13 +35,10 @@ bool start_recording(const std::string& path) {
     return true;
 }
 
-bool start_playing(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    std::string error;
-    if (!in || !parse_demo(text.str(), demo, error)) {
-        std::fprintf(stderr, "brakkel: %s: %s\n", path.c_str(), in ? error.c_str() : "cannot be read");
+bool start_playing(const std::string& path, const std::string& chosenLevelFile) {
+    std::string why;
+    if (!read_demo(path, demo, why) || !locate_demo_level_file(demo, path, chosenLevelFile, why)) {
+        std::fprintf(stderr, "brakkel: --play %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     for (const std::string& change : changed_levels(demo)) std::fprintf(stderr, "%s\n", change.c_str());
@@ -49,13 +55,18 @@ int demo_start_level(int level) {
 bool demo_playing() { return mode == DemoMode::playing; }
 
 void record_input(const DemoEvent& event) {
-    if (mode != DemoMode::recording) return;
+    if (mode != DemoMode::recording || recordFull) return;
     pendingEvents.push_back(event);
-    pendingEvents.back().tick = recordedTicks;
+    pendingEvents.back().tick = static_cast<int>(recordedTicks);
 }
 
 void record_frame(int ticks) {
-    if (mode != DemoMode::recording) return;
+    if (mode != DemoMode::recording || recordFull) return;
+    if (recordedTicks + ticks > MAX_DEMO_TICKS || demo.frames.size() >= MAX_DEMO_FRAMES) {
+        recordFull = true;
+        pendingEvents.clear();
+        return;
+    }
     DemoFrame frame;
     frame.events.swap(pendingEvents);
     frame.ticks = ticks;
@@ -69,16 +80,21 @@ const DemoFrame* next_demo_frame() {
 }
 
 // At the end of a recorded or played session.
-void finish_demo() {
-    if (mode == DemoMode::none) return;
+bool finish_demo() {
+    if (mode == DemoMode::none) return true;
+    bool written = true;
     if (mode == DemoMode::recording) {
         record_frame(0);  // inputs taken after the last frame, if any
-        const FilePtr file(std::fopen(recordPath.c_str(), "w"));
+        if (recordFull)
+            std::fprintf(stderr, "brakkel: the session ran past the six hours a demo may last: %s holds the first six\n",
+                         recordPath.c_str());
         const std::string text = format_demo(demo);
-        if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size())
-            std::fprintf(stderr, "brakkel: could not write the demo %s\n", recordPath.c_str());
+        std::string why;
+        written = files::write_save(recordFile, text.data(), text.size(), why) && files::finish_save(recordFile, why);
+        if (!written) std::fprintf(stderr, "brakkel: the demo %s could not be saved: %s\n", recordPath.c_str(), why.c_str());
     }
     std::printf("%s\n", demo_digest().c_str());
     std::fflush(stdout);
     mode = DemoMode::none;
+    return written;
 }

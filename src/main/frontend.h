@@ -249,6 +249,10 @@ void show_again(const SDL_Event& event);
 // The command line (options.cpp). A bad option or value prints the usage on
 // standard error and ends the program with EXIT_USAGE; 1 and 2 are SDL's.
 constexpr int EXIT_USAGE = 64;
+// A demo to record whose file cannot be made, and one that could not be
+// written at the end (sysexits.h's EX_CANTCREAT and EX_IOERR).
+constexpr int EXIT_CANNOT_CREATE = 73;
+constexpr int EXIT_IO_ERROR = 74;
 struct Options {
     WindowOptions window;
     std::string record;     // --record, made absolute
@@ -276,15 +280,18 @@ bool enter_data_dir(const std::string& optionDir);
 
 // Demos (demo_io.cpp): a session recorded with --record, or played back with
 // --play in place of the player's inputs and the clock's ticks.
+// Both say why on standard error when they return false: the demo's file
+// cannot be made, or the file played is not a demo or lacks its level file.
 bool start_recording(const std::string& path);
-bool start_playing(const std::string& path);  // false: not a demo; says why
+bool start_playing(const std::string& path, const std::string& chosenLevelFile);
 int demo_start_level(int level);  // the level a played demo starts at
 bool demo_playing();
 void record_input(const DemoEvent& event);
 void record_frame(int ticks);
 const DemoFrame* next_demo_frame();  // nullptr when the demo is over
-// Writes the recording, and prints the state the session ended in.
-void finish_demo();
+// Writes the recording, and prints the state the session ended in; false
+// (and why, on standard error) when the recording could not be saved.
+bool finish_demo();
 
 // The level editor (editor_view.cpp) on the game's window, its assets
 // loaded: edits the level file until the author quits; the exit status.

@@ -1,13 +1,14 @@
 // The command line, in the GNU style. Started with no option the game plays
 // as it always has.
 #include <getopt.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "files.h"
 #include "frontend.h"
 
 namespace {
@@ -73,18 +74,33 @@ std::string absolute(const char* path) {
     return result;
 }
 
-// Named from where the player stands, read after the game has moved to its
-// data: made absolute now.
+// A file named on the command line that cannot be used: one line, no usage.
+[[noreturn]] void file_error(const char* option, const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "brakkel: %s %s: %s\n", option, path.c_str(), why.c_str());
+    std::exit(EXIT_USAGE);
+}
+
+// A level file must be there and readable now, not only when play reaches
+// it. Named from where the player stands, read after the game has moved to
+// its data: made absolute now.
 std::string level_file(const char* path) {
+    std::string bytes;
+    const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes);
+    if (!read.ok) file_error("--level-file", path, read.why);
     char* full = realpath(path, nullptr);
-    struct stat st;
-    if (!full || stat(full, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::free(full);
-        usage_error("no such level file", path);
-    }
+    if (!full) file_error("--level-file", path, std::strerror(errno));
     std::string result(full);
     std::free(full);
     return result;
+}
+
+// The level to edit may be new; one that is there must be a file the editor
+// can read.
+std::string edit_file(const char* path) {
+    std::string bytes;
+    const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes);
+    if (!read.ok && !read.missing) file_error("--edit", path, read.why);
+    return absolute(path);
 }
 
 }  // namespace
@@ -102,7 +118,7 @@ Options parse_options(int argc, char** argv) {
         case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;
         case OPT_RECORD: options.record = absolute(optarg); break;
         case OPT_PLAY: options.play = absolute(optarg); break;
-        case OPT_EDIT: options.edit = absolute(optarg); break;
+        case OPT_EDIT: options.edit = edit_file(optarg); break;
         case OPT_HELP:
             std::fputs(USAGE, stdout);
             std::exit(0);

@@ -135,8 +135,8 @@ int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
-    if (!options.play.empty() && !start_playing(options.play)) std::exit(EXIT_USAGE);
-    if (!options.record.empty()) start_recording(options.record);
+    if (!options.play.empty() && !start_playing(options.play, options.levelFile)) std::exit(EXIT_USAGE);
+    if (!options.record.empty() && !start_recording(options.record)) std::exit(EXIT_CANNOT_CREATE);
     prepare_window();
     if (!init_sdl()) std::exit(EXIT_NO_SDL);
     std::atexit(release_assets);
@@ -164,6 +164,5 @@ int SDL_main(int argc, char** argv) {
     if (quitAtTitle) return 0;
     while (!run_frame(state)) {
     }
-    finish_demo();
-    return 0;
+    return finish_demo() ? 0 : EXIT_IO_ERROR;
 }

@@ -70,12 +70,30 @@ TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
         {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--scale", "2x"}, {"--scale", "17"},
         {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"level.txt"}, {"-s"},
         {"--level", "0"}, {"--level", "1000"}, {"--level", "-3"}, {"--level"},
-        {"--level-file", "no/such/level.txt"}, {"--level-file", "/"},
         {"--record", "a", "--play", "b"}, {"--edit"}, {"--edit", "a", "--play", "b"},
         {"--edit", "a", "--record", "b"},
     };
     for (const auto& args : cases)
         EXPECT_EXIT(parse(args), ::testing::ExitedWithCode(EXIT_USAGE), "Usage: brakkel") << args[0];
+}
+
+// A file that an option names and that cannot be used: one line naming it
+// and why, and no usage.
+TEST(CommandLineDeathTest, UnusableFilesAreOneLineAndExit64) {
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--level-file", "no/such/level.txt"}, "brakkel: --level-file no/such/level.txt: No such file or directory\n"},
+        {{"--level-file", "/"}, "brakkel: --level-file /: is a directory, not a file\n"},
+        {{"--level-file", "/dev/zero"}, "brakkel: --level-file /dev/zero: is a device, not a file\n"},
+        {{"--edit", "/"}, "brakkel: --edit /: is a directory, not a file\n"},
+        {{"--edit", "/dev/null"}, "brakkel: --edit /dev/null: is a device, not a file\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(parse(c.args), ::testing::ExitedWithCode(EXIT_USAGE), std::string("^") + c.says + "$")
+            << c.args[0];
 }
 
 TEST(CommandLineDeathTest, HelpAndVersionGoToStandardOutput) {
