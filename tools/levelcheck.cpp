@@ -14,15 +14,21 @@
 // after it. The exit status is 1 when anything was reported.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "brakkel.h"
+#include "files.h"
 #include "levelkit.h"
 
 void play_sound(int) {}
+
+namespace {
+
+// Far more than the 64 tips of 510 characters the game reads.
+constexpr size_t MAX_TIPS_BYTES = size_t{1} << 20;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool coverage = false;
@@ -41,13 +47,14 @@ int main(int argc, char** argv) {
     int reported = 0;
     std::vector<std::vector<unsigned char>> levels;
     for (const char* path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::printf("%s: cannot be read\n", path);
+        std::string bytes;
+        const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes);
+        if (!read.ok) {
+            std::printf("%s: %s\n", path, read.why.c_str());
             reported++;
             continue;
         }
-        levels.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        levels.emplace_back(bytes.begin(), bytes.end());
         const std::vector<unsigned char>& data = levels.back();
         const std::vector<std::string> reports = levelkit::check_level(data.data(), data.size());
         for (const std::string& r : reports) std::printf("%s: %s\n", path, r.c_str());
@@ -62,10 +69,10 @@ int main(int argc, char** argv) {
         }
     }
     if (tipsPath) {
-        std::ifstream in(tipsPath, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in) {
-            std::printf("%s: cannot be read\n", tipsPath);
+        std::string text;
+        const files::ReadResult read = files::read_file(tipsPath, MAX_TIPS_BYTES, text);
+        if (!read.ok) {
+            std::printf("%s: %s\n", tipsPath, read.why.c_str());
             reported++;
         } else {
             const std::vector<std::string> reports = levelkit::check_tips(text);

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "brakkel.h"
+#include "files.h"
 #include "frontend.h"
 
 namespace {
@@ -27,7 +29,7 @@ void put_u32(std::vector<unsigned char>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void put_chunk(std::FILE* f, const char* type, const std::vector<unsigned char>& data) {
+void put_chunk(std::string& png, const char* type, const std::vector<unsigned char>& data) {
     std::vector<unsigned char> head;
     put_u32(head, static_cast<uint32_t>(data.size()));
     head.insert(head.end(), type, type + 4);
@@ -35,13 +37,13 @@ void put_chunk(std::FILE* f, const char* type, const std::vector<unsigned char>&
     if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
     std::vector<unsigned char> tail;
     put_u32(tail, static_cast<uint32_t>(crc));
-    std::fwrite(head.data(), 1, head.size(), f);
-    if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
-    std::fwrite(tail.data(), 1, tail.size(), f);
+    png.append(head.begin(), head.end());
+    png.append(data.begin(), data.end());
+    png.append(tail.begin(), tail.end());
 }
 
 // An 8-bit RGB PNG of the surface: every scanline unfiltered, one zlib stream.
-bool write_png(SDL_Surface* s, const char* path) {
+bool write_png(SDL_Surface* s, const char* path, std::string& why) {
     std::vector<unsigned char> raw;
     raw.reserve(static_cast<size_t>(s->h) * (1 + 3 * static_cast<size_t>(s->w)));
     SDL_LockSurface(s);
@@ -58,22 +60,21 @@ bool write_png(SDL_Surface* s, const char* path) {
 
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+        why = "no memory to compress the picture";
         return false;
+    }
     packed.resize(packedSize);
 
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::fwrite(signature, 1, sizeof signature, f);
+    std::string png = "\x89PNG\r\n\x1a\n";
     std::vector<unsigned char> header;
     put_u32(header, static_cast<uint32_t>(s->w));
     put_u32(header, static_cast<uint32_t>(s->h));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
-    put_chunk(f, "IHDR", header);
-    put_chunk(f, "IDAT", packed);
-    put_chunk(f, "IEND", {});
-    return std::fclose(f) == 0;
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", packed);
+    put_chunk(png, "IEND", {});
+    return files::save_file(path, png, why);
 }
 
 SurfacePtr make_surface(int w, int h) {
@@ -104,9 +105,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string level;
+    const files::ReadResult read = files::read_file(paths[0], MAX_LEVEL_FILE_BYTES, level);
+    if (!read.ok) {
+        std::fprintf(stderr, "preview: %s: %s\n", paths[0], read.why.c_str());
+        return 2;
+    }
     new_game();
-    load_level(paths[0]);
-    gfx.reset(IMG_Load(gfxPath));
+    load_level_data(reinterpret_cast<const unsigned char*>(level.data()), level.size(), paths[0]);
+    // The image loader would wait on a named pipe: a tile sheet is a file.
+    if (files::is_regular_file(gfxPath)) gfx.reset(IMG_Load(gfxPath));
     if (!gfx) std::fprintf(stderr, "preview: no tile sheet %s, drawing coloured blocks\n", gfxPath);
 
     const int mapW = game.width * 16;
@@ -139,8 +147,9 @@ int main(int argc, char** argv) {
     }
     screen = nullptr;
 
-    if (!write_png(picture.get(), paths[1])) {
-        std::fprintf(stderr, "preview: cannot write %s\n", paths[1]);
+    std::string why;
+    if (!write_png(picture.get(), paths[1], why)) {
+        std::fprintf(stderr, "preview: %s: %s\n", paths[1], why.c_str());
         return 1;
     }
     std::printf("%s: %d x %d cells\n", paths[1], game.width, game.height);

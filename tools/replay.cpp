@@ -3,13 +3,14 @@
 //
 //   replay [--level N] [--expect-exit | --expect-complete] [--margin TICKS] [--trace N]
 //          LEVEL SCRIPT
-//   replay DEMO
+//   replay [--level-file FILE] DEMO
 //
 // A demo recorded by the game (`brakkel --record DEMO`) is played whole, run
 // in the data directory it was recorded with: every level it went through,
-// frame by frame as the game ran it. It ends with the same "digest:" line the
-// game printed, and says so when a level file is not the one recorded (exit
-// status 1 then).
+// frame by frame as the game ran it. A demo recorded on one level file finds
+// it beside the demo, or where --level-file says. It ends with the same
+// "digest:" line the game printed, and says so when a level file is not the
+// one recorded (exit status 1 then).
 //
 // The script is plain text, one action per line; '#' starts a comment:
 //
@@ -45,32 +46,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "brakkel.h"
 #include "demo.h"
+#include "files.h"
 #include "levelkit.h"
 
 void play_sound(int id) { levelkit::note_sound(id); }
 
 namespace {
 
+// Scripts are written by hand: a megabyte is thousands of lines.
+constexpr size_t MAX_SCRIPT_BYTES = size_t{1} << 20;
+
 void usage() {
     std::fprintf(stderr,
                  "usage: replay [--level N] [--expect-exit | --expect-complete] [--margin TICKS]\n"
                  "              [--trace N] LEVEL SCRIPT\n"
-                 "       replay DEMO\n");
+                 "       replay [--level-file FILE] DEMO\n");
 }
 
-bool read_file(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+// False after one line that names the file and says why.
+bool read_file(const char* path, size_t limit, std::string& text) {
+    const files::ReadResult read = files::read_file(path, limit, text);
+    if (!read.ok) std::fprintf(stderr, "replay: %s: %s\n", path, read.why.c_str());
+    return read.ok;
 }
 
 bool read_number(const char* text, int& value) {
@@ -81,12 +82,11 @@ bool read_number(const char* text, int& value) {
     return true;
 }
 
-int replay_demo(const char* path) {
-    std::string text;
+int replay_demo(const char* path, const std::string& text, const char* chosenLevelFile) {
     Demo demo;
     std::string error;
-    if (!read_file(path, text) || !parse_demo(text, demo, error)) {
-        std::fprintf(stderr, "replay: %s: %s\n", path, error.empty() ? "cannot be read" : error.c_str());
+    if (!parse_demo(text, demo, error) || !locate_demo_level_file(demo, path, chosenLevelFile, error)) {
+        std::fprintf(stderr, "replay: %s: %s\n", path, error.c_str());
         return 2;
     }
     const std::vector<std::string> changed = changed_levels(demo);
@@ -99,13 +99,14 @@ int replay_demo(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int level = 1;
+    int levelNumber = 1;
     bool expectExit = false;
     bool expectComplete = false;
     levelkit::ReplayOptions options;
     options.trace = stdout;
     const char* levelPath = nullptr;
     const char* scriptPath = nullptr;
+    const char* demoLevelFile = "";
 
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -118,9 +119,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             i++;
-            if (!std::strcmp(a, "--level")) level = v;
+            if (!std::strcmp(a, "--level")) levelNumber = v;
             else if (!std::strcmp(a, "--margin")) options.margin = v;
             else options.traceEvery = v;
+        } else if (!std::strcmp(a, "--level-file")) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "replay: --level-file needs a file\n");
+                return 2;
+            }
+            demoLevelFile = argv[++i];
         } else if (!std::strcmp(a, "--expect-exit")) {
             expectExit = true;
         } else if (!std::strcmp(a, "--expect-complete")) {
@@ -139,18 +146,21 @@ int main(int argc, char** argv) {
     }
     if (levelPath && !scriptPath) {
         std::string text;
-        if (read_file(levelPath, text) && is_demo(text)) return replay_demo(levelPath);
+        if (!read_file(levelPath, MAX_DEMO_BYTES, text)) return 2;
+        if (is_demo(text)) return replay_demo(levelPath, text, demoLevelFile);
+        std::fprintf(stderr, "replay: %s: not a demo; a level needs a script too\n", levelPath);
+        usage();
+        return 2;
     }
     if (!levelPath || !scriptPath) {
         usage();
         return 2;
     }
 
+    std::string level;
     std::string text;
-    if (!read_file(scriptPath, text)) {
-        std::fprintf(stderr, "replay: cannot read the script %s\n", scriptPath);
+    if (!read_file(levelPath, MAX_LEVEL_FILE_BYTES, level) || !read_file(scriptPath, MAX_SCRIPT_BYTES, text))
         return 2;
-    }
     levelkit::Script script;
     std::vector<levelkit::ScriptError> errors;
     if (!levelkit::parse_script(text, script, errors)) {
@@ -160,8 +170,8 @@ int main(int argc, char** argv) {
     }
 
     new_game();
-    load_level(levelPath);
-    game.level = level;
+    load_level_data(reinterpret_cast<const unsigned char*>(level.data()), level.size(), levelPath);
+    game.level = levelNumber;
     const levelkit::ReplayOutcome out = levelkit::run_replay(script, options);
 
     std::printf("ticks: %d\n", out.ticks);
