@@ -1,10 +1,11 @@
 // Sound effects on fixed mixer channels, and the level music.
 #include <strings.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "files.h"
 #include "frontend.h"
 
 namespace {
@@ -98,25 +99,21 @@ bool typed_by_extension(const char* path) {
 
 // Only a regular file of sensible size is read whole: a playlist line may
 // name a device or a fifo, which could be endless or block.
-constexpr long MAX_MODULE_BYTES = 64L << 20;
+constexpr size_t MAX_MODULE_BYTES = size_t{64} << 20;
 
-bool read_whole(const char* path, std::vector<char>& bytes) {
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        st.st_size > MAX_MODULE_BYTES)
-        return false;
-    const FilePtr file(std::fopen(path, "rb"));
-    if (!file) return false;
-    bytes.resize(static_cast<size_t>(st.st_size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    return !bytes.empty();
+bool read_whole(const char* path, std::string& bytes) {
+    return files::read_file(path, MAX_MODULE_BYTES, bytes).ok && !bytes.empty();
 }
+
+// A playlist is five lines that load, and perhaps some that do not: a
+// megabyte of them is plenty.
+constexpr size_t MAX_PLAYLIST_BYTES = size_t{1} << 20;
 
 }  // namespace
 
 bool audio_open() { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
 
-bool readable_file(const char* path) { return FilePtr(std::fopen(path, "rb")) != nullptr; }
+bool readable_file(const char* path) { return files::is_regular_file(path) && access(path, R_OK) == 0; }
 
 // The mixer's tracker module loader reads its file a byte at a time, and asks
 // the file for its position before most reads; from the file read whole into
@@ -125,7 +122,8 @@ bool readable_file(const char* path) { return FilePtr(std::fopen(path, "rb")) !=
 // loaded from the file by Mix_LoadMUS as before, and so is everything that
 // does not load from memory.
 Mix_Music* load_music(const char* path) {
-    std::vector<char> bytes;
+    if (!files::is_regular_file(path)) return nullptr;
+    std::string bytes;
     if (typed_by_extension(path) || !read_whole(path, bytes)) return Mix_LoadMUS(path);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return Mix_LoadMUS(path);
@@ -143,12 +141,13 @@ Mix_Music* load_music(const char* path) {
 
 // A line that does not load uses up no slot.
 void load_playlist() {
-    const FilePtr file(std::fopen("playlist.txt", "r"));
-    if (!file) return;
-    char buf[READ_BUFFER];
+    const std::string text = read_data_text("playlist.txt", MAX_PLAYLIST_BYTES);
+    if (text.empty()) return;
+    size_t pos = 0;
+    std::string line;
     int count = 0;
-    while (count < PLAYLIST_SLOTS && std::fgets(buf, READ_LIMIT + 1, file.get())) {
-        cut_line_end(buf);
+    while (count < PLAYLIST_SLOTS && next_data_line(text, pos, line)) {
+        const char* buf = line.c_str();
         std::printf("Attempting to load music '%s'\n", buf);
         playlist[count].reset(load_music(buf));
         if (playlist[count]) {

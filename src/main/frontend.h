@@ -54,6 +54,14 @@ inline void cut_line_end(char* line) {
     line[std::strcspn(line, "\r")] = '\0';
 }
 
+// The start of such a file, at most `limit` bytes: a regular file only, so
+// that a named pipe in its place cannot block the game ("" when there is
+// none, with a line on standard error when it is there but is refused).
+std::string read_data_text(const char* path, size_t limit);
+// The next read of READ_LIMIT characters at most, or up to a line feed,
+// from `pos` on, cut as above (and at a zero byte); false at the end.
+bool next_data_line(const std::string& text, size_t& pos, std::string& line);
+
 // ---------------------------------------------------------------------------
 // Assets (assets.cpp): filled once at start-up, kept until the process ends
 // ---------------------------------------------------------------------------

@@ -142,14 +142,11 @@ void draw_bg() {
 }
 
 void load_tips() {
-    const FilePtr file(std::fopen("tips.txt", "r"));
-    if (!file) return;
-    char buf[READ_BUFFER];
+    const std::string text = read_data_text("tips.txt", TIP_SLOTS * READ_LIMIT);
+    if (text.empty()) return;
+    size_t pos = 0;
     int count = 0;
-    while (count < TIP_SLOTS && std::fgets(buf, READ_LIMIT + 1, file.get())) {
-        cut_line_end(buf);
-        tips[count++] = buf;
-    }
+    while (count < TIP_SLOTS && next_data_line(text, pos, tips[count])) count++;
     tipsCount = count;
 }
 
