@@ -1,0 +1,6 @@
+# The bounded reader and the atomic save.
+add_executable(test_files ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp)
+target_link_libraries(test_files PRIVATE brakkel_files GTest::gtest_main)
+gtest_discover_tests(test_files DISCOVERY_TIMEOUT 60
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES LABELS files)
