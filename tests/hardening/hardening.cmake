@@ -17,6 +17,15 @@ if(TARGET brakkel AND Python3_Interpreter_FOUND)
       LABELS matrix SKIP_RETURN_CODE 77 TIMEOUT 120)
   endforeach()
 
+  # Every option and tool that names a file, given a directory, a named pipe,
+  # a device, an unreadable, a missing and a too large file.
+  add_test(NAME BadPaths
+    COMMAND ${Python3_EXECUTABLE} ${hardening_dir}/bad_paths.py
+      --game $<TARGET_FILE:brakkel> --replay $<TARGET_FILE:replay>
+      --levelcheck $<TARGET_FILE:levelcheck> --preview $<TARGET_FILE:preview>
+      --data ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(BadPaths PROPERTIES LABELS files TIMEOUT 300)
+
   # valgrind cannot run a program built with AddressSanitizer.
   if(NOT BRAKKEL_SANITIZE)
     add_test(NAME LeakCheck.session
