@@ -30,6 +30,9 @@ bool start_recording(const std::string& path) {
     }
     mode = DemoMode::recording;
     recordPath = path;
+    recordFull = false;
+    recordedTicks = 0;
+    pendingEvents.clear();
     demo = Demo{};
     demo.levelFile = levelFile;
     return true;

@@ -4,6 +4,7 @@ what a careless or hostile user may name: a directory, a named pipe, a
 device that never ends, a file nobody may read, no file at all, and a file
 over the size limit. Each must end at once with one line that names the
 path and says why, and its status; none may read the named pipe or hang.
+A demo to record where none can be made ends the same way, before play.
 
     bad_paths.py --game build/brakkel --replay build/replay
                  --levelcheck build/levelcheck --preview build/preview
@@ -175,6 +176,39 @@ def check_demo_levels(args, dir, paths, check):
               % (name, status, result.returncode, result.stderr.strip()))
 
 
+def check_record(args, dir, paths, check):
+    """--record to a place where the demo cannot be made: status 73 before
+    play, and a demo that is there stays as it was."""
+    shut = os.path.join(dir, "shut")
+    os.mkdir(shut)
+    os.chmod(shut, 0o555)
+    kept = os.path.join(dir, "kept.demo")
+    with open(kept, "w") as f:
+        f.write("the old demo\n")
+    os.chmod(kept, 0o444)
+    cases = [
+        ("a missing folder", os.path.join(dir, "none", "play.demo"), False,
+         "cannot make a file in %s: No such file or directory" % os.path.join(dir, "none")),
+        ("a directory", paths["directory"], False, "is a directory, not a file"),
+        ("a named pipe", paths["pipe"], False, "is a named pipe, not a file"),
+        ("a read-only demo", kept, False, "is read-only"),
+        ("a read-only folder", os.path.join(shut, "play.demo"), True,
+         "cannot make a file in %s: Permission denied" % shut),
+    ]
+    for what, path, other_user, why in cases:
+        command = [args.game, "--data", args.data, "--record", path]
+        result = run(unprivileged(command) if other_user else command)
+        if not check(result is not None, "--record to %s: ends" % what):
+            continue
+        expected = "brakkel: --record %s: %s" % (path, why)
+        check(result.returncode == 73 and expected in result.stderr.splitlines(),
+              "--record to %s: status 73 and \"%s\" (got %d: %s)"
+              % (what, expected, result.returncode, result.stderr.strip()))
+    with open(kept) as f:
+        check(f.read() == "the old demo\n", "the read-only demo is as it was")
+    check(os.listdir(shut) == [], "nothing is left in the read-only folder")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     for tool in ("game", "replay", "levelcheck", "preview", "data"):
@@ -188,6 +222,7 @@ def main():
         paths = make_kinds(dir)
         check_entries(args, dir, paths, check)
         check_demo_levels(args, dir, paths, check)
+        check_record(args, dir, paths, check)
     print("%d checks failed" % check.failures if check.failures else "all checks passed")
     return 1 if check.failures else 0
 
