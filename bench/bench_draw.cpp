@@ -2,7 +2,7 @@
 // 16 x 16 blits from the tile sheet to the screen plus one full-screen fill,
 // measured in the same run with the same surfaces. The frame is drawn by the
 // game's own calls, in the main loop's order: the background, the map with
-// its sprites, the status line. SDL runs on its dummy drivers, with the
+// its sprites, the status line. SDL runs on its dummy video driver, with the
 // screen mode and the images and fonts of data/ as the game loads them.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -134,9 +134,6 @@ bool set_scene(int scene) {
     else if (!play_to_middle(scene))
         return false;
     game.pendingScreen = SCREEN_NONE;
-    // Only drawing is measured: the mixer beside it plays nothing.
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
     return true;
 }
 
@@ -271,13 +268,16 @@ std::vector<bench::Goal> goals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No window and no sound card: SDL's dummy drivers, chosen before SDL starts.
+    // No window: SDL's dummy video driver, chosen before SDL starts. Ctrl+C
+    // ends the run: SDL's own handler would only queue a quit that nothing
+    // here reads.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "bench_draw: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
+    std::atexit(release_assets);
     screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, SDL_DOUBLEBUF);
     if (!screen) {
         std::fprintf(stderr, "bench_draw: no video mode: %s\n", SDL_GetError());
@@ -288,9 +288,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_draw: no data directory %s\n", BRAKKEL_DATA_DIR);
         return 1;
     }
+    // Only drawing is measured: no sound is loaded and no audio opened, so
+    // the levels played to their middle are silent and no mixer runs beside
+    // the frames.
     {
         const bench::Quiet quiet;
-        load_assets();
+        load_images_and_fonts();
     }
     if (!gfx || !bg || !prompt) {
         std::fprintf(stderr, "bench_draw: gfx.png, bg.png or BoomBox.ttf did not load\n");

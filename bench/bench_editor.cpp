@@ -2,7 +2,7 @@
 // through the editor's own view (a click, then the frame as the editor
 // draws it), and undoing 10,000 operations. The checks that the editor runs
 // once the edits pause are timed too, without a goal. SDL runs on its dummy
-// drivers with the images and fonts of data/.
+// video driver with the images and fonts of data/, and no audio.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -133,15 +133,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_editor: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
+    std::atexit(release_assets);
     screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, SDL_DOUBLEBUF);
     if (!screen || chdir(BRAKKEL_DATA_DIR) != 0) {
         std::fprintf(stderr, "bench_editor: no video mode or no data directory\n");
         return 1;
     }
-    {
     // The editor draws with the tile sheet and the fonts and plays nothing.
+    {
         const bench::Quiet quiet;
-        load_assets();
+        load_images_and_fonts();
     }
     return bench::run_with_goals(
         argc, argv,

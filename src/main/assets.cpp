@@ -97,9 +97,13 @@ void open_audio() {
 
 }  // namespace
 
-void load_assets() {
+void load_images_and_fonts() {
     load_images();
     load_fonts();
+}
+
+void load_assets() {
+    load_images_and_fonts();
     open_gamepads();
     open_audio();
     load_sounds();

@@ -116,8 +116,14 @@ extern int activeTip;
 
 // Start-up steps 4 to 9: images, fonts, joystick, audio, sounds, music.
 void load_assets();
-// Frees every asset in an order the libraries accept, then shuts SDL down;
-// registered to run at process exit.
+// Steps 4 and 5 alone, for a program that draws but plays nothing: no audio
+// device is opened, so no mixer thread runs beside it.
+void load_images_and_fonts();
+// Frees every asset in an order the libraries accept, then shuts SDL down.
+// A program registers it with std::atexit as soon as SDL has started: it
+// then runs before the globals above are destroyed, on a return from main
+// and on exit() alike. Left open, the mixer's thread plays on while the
+// sounds and music go and the libraries are torn down under it.
 void release_assets();
 
 // ---------------------------------------------------------------------------
