@@ -156,6 +156,7 @@ struct Opened {
     std::string unreadable;     // why a file that is there could not be read
     bool hasAutosave = false;   // an autosave that differs from the file
     std::string autosave;       // its bytes
+    std::string autosaveRefused;  // why what has the autosave's name is no autosave
 };
 Opened open_level(const std::string& path);
 // The autosave's document taken over as one undoable command.

@@ -1,5 +1,5 @@
 // Reading and writing level files, and the autosave beside each one.
-#include <cstdio>
+#include <unistd.h>
 
 #include "editor.h"
 #include "files.h"
@@ -16,10 +16,12 @@ Opened open_level(const std::string& path) {
     if (opened.existed && !read.ok) opened.unreadable = read.why;
     opened.editor = make_editor(opened.existed ? parse_document(bytes) : new_document());
     std::string autosaved;
-    if (files::read_file(autosave_path(path), MAX_LEVEL_FILE_BYTES, autosaved).ok &&
-        autosaved != document_bytes(opened.editor.doc)) {
+    const files::ReadResult autosave = files::read_file(autosave_path(path), MAX_LEVEL_FILE_BYTES, autosaved);
+    if (autosave.ok && autosaved != document_bytes(opened.editor.doc)) {
         opened.hasAutosave = true;
         opened.autosave = std::move(autosaved);
+    } else if (!autosave.ok && !autosave.missing) {
+        opened.autosaveRefused = autosave.why;
     }
     // A new level is unsaved work from the start: quitting asks.
     if (!opened.existed) opened.editor.savedId = -1;
@@ -44,6 +46,7 @@ bool write_autosave(const Editor& ed, const std::string& path) {
     return files::save_file(autosave_path(path), document_bytes(ed.doc), why);
 }
 
-void remove_autosave(const std::string& path) { std::remove(autosave_path(path).c_str()); }
+// unlink, not remove: a folder of the autosave's name is not the editor's.
+void remove_autosave(const std::string& path) { unlink(autosave_path(path).c_str()); }
 
 }  // namespace editor

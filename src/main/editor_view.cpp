@@ -747,6 +747,11 @@ int run_editor(const std::string& path) {
     clamp_camera(v);
     if (v.opened.hasAutosave) v.prompt = Prompt::recover;
     if (!v.opened.existed) say(v, "A new level: " + path);
+    if (!v.opened.autosaveRefused.empty()) {
+        const std::string what = editor::autosave_path(path) + " " + v.opened.autosaveRefused + ": no autosave";
+        std::fprintf(stderr, "brakkel: %s\n", what.c_str());
+        say(v, what);
+    }
 
     SDL_EnableUNICODE(1);
     SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);

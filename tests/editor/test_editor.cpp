@@ -424,6 +424,33 @@ TEST(EditorFiles, SavedLevelAndRecoveredAutosave) {
     EXPECT_FALSE(open_level(level).hasAutosave);
 }
 
+// A save that cannot replace the file keeps it, keeps the edits unsaved and
+// says why; a folder where the autosave would go is left alone.
+TEST(EditorFiles, RefusedSavesAndAnAutosaveThatIsAFolder) {
+    TempDir dir;
+    const std::string level = (dir.path / "level.txt").string();
+    ASSERT_NO_FATAL_FAILURE(write_file(level, small));
+    fs::create_directory(autosave_path(level));
+    Opened opened = open_level(level);
+    EXPECT_FALSE(opened.hasAutosave);
+    EXPECT_EQ(opened.autosaveRefused, "is a directory, not a file");
+    place(opened.editor, 5, 5, 'H');
+    EXPECT_FALSE(write_autosave(opened.editor, level));
+
+    fs::permissions(level, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string why;
+    EXPECT_FALSE(editor::save(opened.editor, level, why));
+    EXPECT_EQ(why, "is read-only");
+    EXPECT_TRUE(dirty(opened.editor));
+    EXPECT_EQ(file_text(level), small);
+    EXPECT_TRUE(fs::is_directory(autosave_path(level))) << "a failed save removes nothing";
+
+    fs::permissions(level, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(save(opened.editor, level));
+    EXPECT_FALSE(dirty(opened.editor));
+    EXPECT_TRUE(fs::is_directory(autosave_path(level))) << "the folder is not the editor's to remove";
+}
+
 TEST(EditorFiles, ANewLevelStartsUnsavedAndSavesAsTheLoaderReadsIt) {
     TempDir dir;
     const std::string level = (dir.path / "new.txt").string();
