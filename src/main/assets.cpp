@@ -1,8 +1,11 @@
-// The images, fonts, sounds and music, loaded once at start-up.
+// The images, fonts, sounds and music, loaded once at start-up. Only regular
+// files are handed to the loaders: a named pipe in the data's place would
+// block them, a device would never end.
 #include <SDL_image.h>
 
 #include <cstdio>
 
+#include "files.h"
 #include "frontend.h"
 
 SDL_Surface* screen = nullptr;
@@ -71,20 +74,22 @@ void convert_background() {
 }
 
 void load_images() {
-    for (const ImageFile& f : imageFiles) f.image->reset(IMG_Load(f.path));
+    for (const ImageFile& f : imageFiles) f.image->reset(files::is_regular_file(f.path) ? IMG_Load(f.path) : nullptr);
     convert_background();
 }
 
 void load_fonts() {
     fontsOpen = TTF_Init() == 0;
-    for (const FontFile& f : fontFiles) f.font->reset(TTF_OpenFont(f.path, f.points));
+    for (const FontFile& f : fontFiles)
+        f.font->reset(files::is_regular_file(f.path) ? TTF_OpenFont(f.path, f.points) : nullptr);
 }
 
 // Without an audio device no sound loads: only a file that is really
 // missing is reported then, not every one that could not be loaded.
 void load_sounds() {
     for (int id = 0; id < SFX_COUNT; id++) {
-        sfx[id].reset(Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1));
+        const bool file = files::is_regular_file(sfxpath[id]);
+        sfx[id].reset(file ? Mix_LoadWAV_RW(SDL_RWFromFile(sfxpath[id], "rb"), 1) : nullptr);
         if (!sfx[id] && (audio_open() || !readable_file(sfxpath[id])))
             std::printf("Warning: missing sound file '%s'\n", sfxpath[id]);
     }
