@@ -25,6 +25,11 @@ import game_session as gs  # noqa: E402
 
 FONTS = {"prompt": "BoomBox.ttf", "headline": "Anaconda Regular.ttf", "text": "Arial.ttf"}
 LEVEL_MISSING = ["Could not find needed file map/level001.txt", "Loading default level"]
+PIPED = ["gfx.png", "playlist.txt", "tips.txt", "map/level001.txt"]
+PIPES_REFUSED = ["Could not read playlist.txt: is a named pipe, not a file",
+                 "Could not read tips.txt: is a named pipe, not a file",
+                 "Could not load level file map/level001.txt: is a named pipe, not a file",
+                 "Loading default level"]
 
 # The tip text of the screens starts at (27, 185) in the panel, whose last
 # row is 246; "Tip:" is drawn at (27, 155).
@@ -56,7 +61,9 @@ def case_table():
               ("rush.it+playlist.txt", ["rush.it", "playlist.txt"], ["no-playlist"]),
               ("tips.txt", ["tips.txt"], ["no-tips"]),
               ("map/level001.txt", ["map/level001.txt"], ["builtin"]),
-              ("map", ["map"], ["builtin"])]
+              ("map", ["map"], ["builtin"]),
+              # Named pipes in the files' places: refused, never opened.
+              ("pipes", PIPED, ["blocks", "no-tips", "no-playlist", "pipes"])]
     return cases
 
 
@@ -107,7 +114,10 @@ def check_output(check, workdir, out, err, extras):
     else:
         check(len(attempts) > 0, "the playlist is read")
     level_lines = [line for line in err if line in LEVEL_MISSING or line.startswith("Could not")]
-    if "builtin" in extras:
+    if "pipes" in extras:
+        check(level_lines[:4] == PIPES_REFUSED,
+              "each named pipe refused, and the built-in level (got %s)" % level_lines[:4])
+    elif "builtin" in extras:
         check(level_lines[:2] == LEVEL_MISSING,
               "the missing level and the switch to the built-in one on standard error (got %s)"
               % level_lines[:2])
@@ -177,6 +187,8 @@ def run_case(display, game_path, data, case, shots):
     try:
         for path in removed:
             remove(workdir, path)
+            if "pipes" in extras:
+                os.mkfifo(os.path.join(workdir, path))
         for attempt in (1, 2):
             game = gs.Game(display, [game_path], workdir)
             try:
