@@ -1,7 +1,10 @@
-// The demo and editor fuzz targets' sessions, replayed: every input that once
-// broke them (fuzz/regressions/demo, fuzz/regressions/editor) and the
-// committed corpora run as the fuzzers ran them. In the sanitizer build this
-// is where an out-of-bounds access shows again.
+// The fuzz targets' sessions, replayed: every input that once broke the level
+// loader and the simulation, the demo reader and the editor's model
+// (fuzz/regressions/TARGET) and the committed corpora (fuzz/corpus/TARGET)
+// run as the fuzzers ran them: a level loaded and played for a few hundred
+// ticks with its own inputs, a demo parsed, formatted and played, a document
+// edited. In the sanitizer build this is where an out-of-bounds access shows
+// again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 
 #include "../../fuzz/demo_session.h"
 #include "../../fuzz/editor_session.h"
+#include "../../fuzz/level_session.h"
 #include "test_support.h"
 
 namespace {
@@ -71,11 +75,14 @@ protected:
     fs::path home;
 };
 
+const auto level = [](const uint8_t* data, size_t size) { return level_session::play(data, size); };
 const auto demo = [](const uint8_t* data, size_t size) { return demo_session::run(data, size); };
 const auto edit = [](const uint8_t* data, size_t size) {
     return editor_session::run(data, size, "level.txt");
 };
 
+TEST_F(FuzzSessions, LevelCorpus) { replay("level", "corpus", 10, level); }
+TEST_F(FuzzSessions, LevelRegressions) { replay("level", "regressions", 0, level); }
 TEST_F(FuzzSessions, DemoCorpus) { replay("demo", "corpus", 5, demo); }
 TEST_F(FuzzSessions, DemoRegressions) { replay("demo", "regressions", 0, demo); }
 TEST_F(FuzzSessions, EditorCorpus) { replay("editor", "corpus", 5, edit); }
