@@ -49,20 +49,31 @@ struct Fd {
     }
 };
 
-ReadResult read_regular(const std::string& path, size_t limit, bool whole, std::string& bytes) {
-    bytes.clear();
-    // The name is looked at before it is opened, so that opening cannot
-    // block on a named pipe or wake a device; then what was opened is
-    // looked at again, in case the name changed in between.
-    struct stat st;
+// Opens a regular file of at most `limit` bytes (of any size unless
+// `whole`). The name is looked at before it is opened, so that opening
+// cannot block on a named pipe or wake a device; then what was opened is
+// looked at again, in case the name changed in between.
+ReadResult open_regular(const std::string& path, size_t limit, bool whole, int& fd, struct stat& st) {
+    fd = -1;
     if (stat(path.c_str(), &st) != 0) return failed(errno);
     if (!S_ISREG(st.st_mode)) return refused(not_regular(st.st_mode));
-    const Fd file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0) return failed(errno);
-    if (fstat(file.fd, &st) != 0) return failed(errno);
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    if (fstat(fd, &st) != 0) return failed(errno);
     if (!S_ISREG(st.st_mode)) return refused(not_regular(st.st_mode));
     if (whole && static_cast<unsigned long long>(st.st_size) > limit)
         return refused("is larger than " + size_text(limit));
+    ReadResult r;
+    r.ok = true;
+    return r;
+}
+
+ReadResult read_regular(const std::string& path, size_t limit, bool whole, std::string& bytes) {
+    bytes.clear();
+    struct stat st;
+    Fd file{-1};
+    const ReadResult opened = open_regular(path, limit, whole, file.fd, st);
+    if (!opened.ok) return opened;
 
     // The file may grow while it is read: reading stops one byte past the
     // limit either way.
@@ -92,9 +103,7 @@ ReadResult read_regular(const std::string& path, size_t limit, bool whole, std::
         have = limit;
     }
     bytes.resize(have);
-    ReadResult r;
-    r.ok = true;
-    return r;
+    return opened;
 }
 
 std::string folder_of(const std::string& path) {
@@ -167,6 +176,12 @@ ReadResult read_file(const std::string& path, size_t limit, std::string& bytes) 
 
 ReadResult read_file_start(const std::string& path, size_t limit, std::string& bytes) {
     return read_regular(path, limit, false, bytes);
+}
+
+ReadResult check_file(const std::string& path, size_t limit) {
+    struct stat st;
+    Fd file{-1};
+    return open_regular(path, limit, true, file.fd, st);
 }
 
 bool is_regular_file(const std::string& path) {

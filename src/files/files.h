@@ -28,6 +28,9 @@ ReadResult read_file(const std::string& path, size_t limit, std::string& bytes);
 // Its first `limit` bytes at most: for readers that stop after so many
 // lines anyway.
 ReadResult read_file_start(const std::string& path, size_t limit, std::string& bytes);
+// Whether read_file would take the file, without reading it: for a name
+// given now and read later.
+ReadResult check_file(const std::string& path, size_t limit);
 // Whether the name is a regular file now (a symlink to one counts).
 bool is_regular_file(const std::string& path);
 

@@ -84,8 +84,7 @@ std::string absolute(const char* path) {
 // it. Named from where the player stands, read after the game has moved to
 // its data: made absolute now.
 std::string level_file(const char* path) {
-    std::string bytes;
-    const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes);
+    const files::ReadResult read = files::check_file(path, MAX_LEVEL_FILE_BYTES);
     if (!read.ok) file_error("--level-file", path, read.why);
     char* full = realpath(path, nullptr);
     if (!full) file_error("--level-file", path, std::strerror(errno));
@@ -97,8 +96,7 @@ std::string level_file(const char* path) {
 // The level to edit may be new; one that is there must be a file the editor
 // can read.
 std::string edit_file(const char* path) {
-    std::string bytes;
-    const files::ReadResult read = files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes);
+    const files::ReadResult read = files::check_file(path, MAX_LEVEL_FILE_BYTES);
     if (!read.ok && !read.missing) file_error("--edit", path, read.why);
     return absolute(path);
 }

@@ -112,6 +112,7 @@ TEST(BoundedRead, OnlyRegularFilesWithinTheLimit) {
         EXPECT_EQ(r.ok, c.ok) << c.path;
         EXPECT_EQ(r.missing, c.missing) << c.path;
         EXPECT_EQ(r.why, c.why) << c.path;
+        EXPECT_EQ(files::check_file(c.path, 100).why, c.why) << c.path << ": the check without the reading";
         if (!c.ok) {
             EXPECT_EQ(bytes, "") << c.path;
         }
