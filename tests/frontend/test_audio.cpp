@@ -18,10 +18,12 @@ std::string captured() {
     return GetCapturedStdout();
 }
 
-// Waits up to ms for the condition; true once it holds.
+// Waits for the condition; true once it holds. The mixer plays in real
+// time on its own thread, which a busy machine may hold up for a while: the
+// limit only keeps a sound that never ends from hanging the test.
 template <typename Condition>
-bool within(int ms, Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool eventually(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         SDL_Delay(10);
@@ -105,7 +107,7 @@ TEST_F(Sound, LockedDoorWaitsForTheJingleChannel) {
     play_sound(SND_START);
     play_sound(SND_LOCKED);
     EXPECT_EQ(Mix_GetChunk(CHANNEL_JINGLES), sfx[SND_START].get());
-    ASSERT_TRUE(within(3000, [] { return Mix_Playing(CHANNEL_JINGLES) == 0; }));
+    ASSERT_TRUE(eventually([] { return Mix_Playing(CHANNEL_JINGLES) == 0; }));
     play_sound(SND_LOCKED);
     EXPECT_EQ(Mix_GetChunk(CHANNEL_JINGLES), sfx[SND_LOCKED].get());
     EXPECT_EQ(Mix_Playing(CHANNEL_JINGLES), 1);
@@ -162,7 +164,7 @@ TEST_F(Music, WithoutPlaylistTheFallbackPlaysOnce) {
     play_sound(SND_MUSIC);
     EXPECT_EQ(captured(), "Starting level song as requested\n");
     EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_TRUE(within(3000, [] { return !Mix_PlayingMusic(); }));
+    EXPECT_TRUE(eventually([] { return !Mix_PlayingMusic(); }));
 }
 
 TEST_F(Music, NoMusicAtAllIsSilent) {
