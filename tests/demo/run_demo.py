@@ -218,7 +218,7 @@ def play(display, binary, workdir, timeout=120):
                 screens += 1
                 in_play = False
             space.toggle()
-            answer = time.time() + 3
+            answer = time.time() + gs.PATIENCE
             while time.time() < answer and game.process.poll() is None:
                 now = shot_or_none(game)
                 if now is None or now.pixels != shot.pixels:

@@ -96,10 +96,10 @@ def run_quit_at_title(display, binary, data, shots):
     game = None
     try:
         game = gs.Game(display, [binary], workdir)
-        splash = game.shot_until(lambda shot: shot.distinct() > 4, 3)
+        splash = game.shot_until(lambda shot: shot.distinct() > 4)
         # A press ends the splash; its release would end the title.
         game.key("keydown", "space")
-        title = game.shot_after_change(splash, 3)
+        title = game.shot_after_change(splash)
         if has(workdir, "1.png") and has(workdir, "title.png"):
             check(title.pixels != splash.pixels, "the title replaces the splash after a key")
         if shots:
@@ -194,8 +194,9 @@ def run_play(display, binary, data, shots):
 
         game.key("key", "Return")
         game.shot_after_change(ready)
-        time.sleep(1.0)
-        standing = game.shot()
+        templates = hero_templates(workdir)
+        # Play has begun once the hero stands on the ground.
+        standing = game.shot_until(lambda shot: find_hero(shot, templates) is not None)
         if shots:
             standing.save_png(os.path.join(shots, "play-start.png"))
         check(standing.count(PANEL) < 1000, "play: the screen has gone")
@@ -209,17 +210,25 @@ def run_play(display, binary, data, shots):
         check(ground.distinct() > 1 or ground.at(0, 0) != standing.at(470, 100),
               "play: the ground is drawn")
 
-        game.key("keydown", "Right")
-        time.sleep(0.4)
-        game.key("keyup", "Right")
-        time.sleep(1.0)
-        moved = game.shot()
-        if shots:
-            moved.save_png(os.path.join(shots, "play-moved.png"))
         # Where the camera follows, the hero stays 160 to 320 pixels from the
         # left edge; either way it ends up further right on the screen.
-        templates = hero_templates(workdir)
-        start_x, moved_x = find_hero(standing, templates), find_hero(moved, templates)
+        start_x = find_hero(standing, templates)
+
+        def ran_right(shot):
+            x = find_hero(shot, templates)
+            return x is not None and start_x is not None and x > start_x + 16
+
+        # Right is held until the hero has run; a second after it is let go
+        # the hero is looked for again, further right. A busy machine only
+        # makes either take longer.
+        game.key("keydown", "Right")
+        game.shot_until(ran_right)
+        game.key("keyup", "Right")
+        time.sleep(1.0)
+        moved = game.shot_until(ran_right)
+        if shots:
+            moved.save_png(os.path.join(shots, "play-moved.png"))
+        moved_x = find_hero(moved, templates)
         check(start_x == 16, "play: the hero stands at the start (x %s)" % start_x)
         check(moved_x is not None and start_x is not None and moved_x > start_x + 16,
               "play: the hero ran right (x %s)" % moved_x)

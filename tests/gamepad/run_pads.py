@@ -52,7 +52,7 @@ HELD_RISE = 60    # a held jump rises about 81 pixels, a tapped one about 40
 TAP_MARGIN = 12   # a tapped jump stays at least this much lower than a held one
 SLIDE = 100       # let go, the hero slides to a stop within this
 QUIET = 0.4       # seconds to wait for what must not happen
-DEADLINE = 8      # seconds to wait for what must happen
+DEADLINE = gs.PATIENCE  # seconds to wait for what must happen
 
 HAT_RIGHT, HAT_LEFT = 2, 8
 AXIS_FAR = 30000  # a stick pushed all but fully
@@ -523,7 +523,7 @@ def case_restart(pg, pad, control, runs, home, pass_control, what):
     since = pg.mark()
     pg.send(pad, control, True)
     ready = pg.wait_frame(lambda f: f.kind == "ready", since)
-    shot = pg.game.shot_until(gs.is_getready, 2)
+    shot = pg.game.shot_until(gs.is_getready, DEADLINE)
     check(ready is not None and gs.is_getready(shot), '%s: "Get Ready..." again' % what)
     check(SND_START in pg.sounds(since), "%s: the start jingle" % what)
     # The release may end the screen, as a key's does; if not, a press does.

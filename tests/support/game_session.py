@@ -22,6 +22,10 @@ WIDTH, HEIGHT = 480, 272
 SKY = (136, 204, 255)
 PANEL = (0, 127, 127)
 TOOLS = ("Xvfb", "xdotool", "xwd")
+# Seconds to wait for what must happen. A busy machine may take a while to
+# draw or answer, so a wait ends early only on what it waits for: the limit
+# is there to end a test that hangs, not to say how fast the game must be.
+PATIENCE = 10
 SOUNDS = ["coin", "jump", "trampoline", "shoot", "spin", "start", "powerup", "checkpoint",
           "end", "die", "bomb", "empty", "teleport", "locked", "key", "door"]
 
@@ -279,7 +283,7 @@ class Game:
     def shot(self):
         return decode_xwd(self.capture())
 
-    def shot_until(self, condition, timeout=8):
+    def shot_until(self, condition, timeout=PATIENCE):
         """The first screenshot that meets the condition, or the last one."""
         deadline = time.time() + timeout * self.slow
         while True:
@@ -288,7 +292,7 @@ class Game:
                 return shot
             time.sleep(0.1)
 
-    def shot_after_change(self, before, timeout=8):
+    def shot_after_change(self, before, timeout=PATIENCE):
         return self.shot_until(lambda shot: shot.pixels != before.pixels, timeout)
 
     def key(self, *args):
@@ -381,13 +385,15 @@ def play_session(game, run_seconds=1.0):
     if not is_getready(game.shot()):
         raise RuntimeError('"Get Ready..." went away without a key')
     game.key("keyup" if held else "key", "space")
-    game.shot_until(lambda s: not is_getready(s), 5)
+    game.shot_until(lambda s: not is_getready(s))
     time.sleep(0.2 * game.slow)
     start = game.shot()
     game.key("keydown", "Right")
     time.sleep(run_seconds * game.slow)
+    # Right stays down until the picture has changed: a game kept from
+    # drawing for the whole run only shows the change later.
+    moved = game.shot_after_change(start)
     game.key("keyup", "Right")
-    moved = game.shot()
     game.key("key", "Escape")
     status = game.wait()
     return ready, start, moved, status

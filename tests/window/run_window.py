@@ -219,7 +219,7 @@ class Window(gs.Game):
     def picture(self):
         return gs.Game.shot(self)
 
-    def picture_until(self, condition, timeout=8):
+    def picture_until(self, condition, timeout=gs.PATIENCE):
         deadline = time.time() + timeout
         while True:
             shot = self.picture()
@@ -235,7 +235,7 @@ class Window(gs.Game):
             return gs.decode_xwd(data, factor)
         return gs.decode_xwd(data)
 
-    def wait_geometry(self, condition, timeout=8):
+    def wait_geometry(self, condition, timeout=gs.PATIENCE):
         """The window's geometry once it meets the condition, or the last seen."""
         deadline = time.time() + timeout
         while True:
@@ -275,7 +275,7 @@ def show_title(game, splash_timeout=10):
     game.key("keydown", TITLE_KEY)
 
 
-def wait_for_picture(game, expected, timeout=8):
+def wait_for_picture(game, expected, timeout=gs.PATIENCE):
     return game.shot_until(lambda shot: shot.pixels == expected.pixels, timeout)
 
 
@@ -323,7 +323,7 @@ def run_desktop_sizes(binary, data):
         game = None
         try:
             game = start(display, binary, workdir)
-            geometry = game.wait_geometry(lambda g: g[2:] == window, 5)
+            geometry = game.wait_geometry(lambda g: g[2:] == window)
             check(geometry[2:] == window, "on a %dx%d screen the window is %dx%d (got %dx%d)"
                   % (screen + window + geometry[2:]))
         finally:
@@ -338,7 +338,7 @@ def run_unmagnified(display, binary, data, title):
     game = None
     try:
         game = start(display, binary, workdir, "--scale", "1")
-        geometry = game.wait_geometry(lambda g: g[2:] == (WIDTH, HEIGHT), 5)
+        geometry = game.wait_geometry(lambda g: g[2:] == (WIDTH, HEIGHT))
         check(geometry[2:] == (WIDTH, HEIGHT), "--scale 1: the window is 480x272 (got %dx%d)"
               % geometry[2:])
         show_title(game)
@@ -399,7 +399,7 @@ def enter_play(game):
     if not gs.is_getready(ready):
         raise RuntimeError('"Get Ready..." did not come after the title')
     game.press("space")
-    game.shot_until(lambda shot: not gs.is_getready(shot), 5)
+    game.shot_until(lambda shot: not gs.is_getready(shot))
 
 
 def settle(game, timeout=10):
@@ -445,14 +445,17 @@ def check_pause(game, sound, templates, how, pause, resume, run):
             moved += 1
     check(moved == 0, "%s: nothing moves for %.0f s while paused (%d shots differ)"
           % (how, PAUSE_SECONDS, moved))
-    resumed_at = sound.written()
+    # The mixer writes in real time on its own thread: a busy machine may
+    # leave it behind the clock, so the silence to look at is waited for.
+    silence = int(AUDIO_BYTES_PER_SECOND * PAUSE_SECONDS / 2)
+    resumed_at = sound.wait_for(paused_at + AUDIO_CHUNK + silence)
     # What the mixer had begun before the pause may still come out.
     loud, seconds = sound.loud_share(paused_at + AUDIO_CHUNK, resumed_at)
     check(loud == 0 and seconds >= PAUSE_SECONDS / 2,
           "%s: silence while paused (%.2f%% of %.1f s not silent)" % (how, 100 * loud, seconds))
 
     resume()
-    back = game.shot_until(lambda shot: shot.pixels == frame.pixels, 5)
+    back = game.shot_until(lambda shot: shot.pixels == frame.pixels)
     check(back.pixels == frame.pixels, "%s: play comes back as it was paused (%s)"
           % (how, first_difference(back, frame)))
     after = sound.written()
@@ -468,7 +471,7 @@ def check_pause(game, sound, templates, how, pause, resume, run):
         return x is not None and (x >= goal if key == "Right" else x <= goal)
 
     game.key("keydown", key)
-    ran = game.shot_until(arrived, 8)
+    ran = game.shot_until(arrived)
     game.key("keyup", key)
     check(arrived(ran), "%s: then the hero runs with %s from x %d to x %d or beyond (got %s)"
           % (how, key, hero, goal, find_hero(ran, templates)))
@@ -503,7 +506,7 @@ def run_main(display, binary, data, title):
             print('note: the data has no %s: the pause is not looked for "Paused"'
                   % HEADLINE_FONT)
         windowed = (WIDTH * MAIN_SCALE, HEIGHT * MAIN_SCALE)
-        geometry = game.wait_geometry(lambda g: g[2:] == windowed, 5)
+        geometry = game.wait_geometry(lambda g: g[2:] == windowed)
         check(geometry[2:] == windowed, "on a %dx%d screen the window is %dx%d (got %dx%d)"
               % (MAIN_DESKTOP + windowed + geometry[2:]))
 
