@@ -77,6 +77,26 @@ def non_sky_colour(p):
     return abs(p[0] - SKY[0]) + abs(p[1] - SKY[1]) + abs(p[2] - SKY[2]) > 60
 
 
+def until(value, condition):
+    """value() once it meets the condition, or as it is after a patient wait:
+    a busy machine only makes the editor answer later."""
+    deadline = time.time() + gs.PATIENCE
+    while True:
+        got = value()
+        if condition(got) or time.time() > deadline:
+            return got
+        time.sleep(0.1)
+
+
+def read_level(path):
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def ground_at_12_10(shot):
+    return shot.count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2)
+
+
 def edit_and_save(ed, level):
     ed.act("key", "Home")
     ed.act("key", "Tab")
@@ -87,11 +107,10 @@ def edit_and_save(ed, level):
     ed.click(12, 10)
     ed.act("key", "ctrl+z")
     ed.move(25, 3)  # the object under the mouse is drawn there: away from the cell
-    shot = ed.game.shot()
-    check(shot.count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2) == 0,
+    check(ground_at_12_10(ed.game.shot_until(lambda s: ground_at_12_10(s) == 0)) == 0,
           "Ctrl+Z takes the ground away")
     ed.act("key", "ctrl+y")
-    check(ed.game.shot().count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2) > 100,
+    check(ground_at_12_10(ed.game.shot_until(lambda s: ground_at_12_10(s) > 100)) > 100,
           "Ctrl+Y puts it back")
     ed.move(15, 8)
     ed.act("keydown", "ctrl", settle=0.2)
@@ -100,8 +119,7 @@ def edit_and_save(ed, level):
     ed.act("mouseup", "1", settle=0.2)
     ed.act("keyup", "ctrl")
     ed.act("key", "ctrl+s", settle=0.8)
-    with open(level, "rb") as f:
-        saved = f.read().decode("latin-1")
+    saved = until(lambda: read_level(level), lambda text: text == expected_level())
     check(saved == expected_level(), "the saved file holds exactly the edits, comment and CR LF kept")
     if saved != expected_level():
         print(saved.replace("\r", "<CR>"))
@@ -109,24 +127,34 @@ def edit_and_save(ed, level):
 
 def play_test(ed, workdir):
     ed.move(20, 12)
-    before = ed.game.shot()
+    # The object under the mouse drawn on the sky of that cell: the editor
+    # has taken the move.
+    before = ed.game.shot_until(
+        lambda s: s.count(non_sky_colour, 20 * TILE + 1, 12 * TILE + 1, TILE - 2, TILE - 2) > 0)
     ed.act("key", "p", settle=1.0)
-    playing = ed.game.shot()
-    out, _ = ed.game.output()
+    out = until(lambda: ed.game.output()[0], lambda lines: "play-test from cell 20,12" in lines)
     check("play-test from cell 20,12" in out, "the play-test starts from the cell under the mouse")
     # The hero's colours: those in the editor's start marker that are no sky.
     hero = set(before.crop(2 * TILE + 2, 12 * TILE + 2, 3 * TILE - 4, 3 * TILE - 4).pixels)
     hero = {p for p in hero if non_sky_colour(p)}
+
     # The map is one screen: the game's camera stays at the top left.
-    here = playing.count(lambda p: p in hero, 20 * TILE, 12 * TILE, 3 * TILE, 3 * TILE)
-    start = playing.count(lambda p: p in hero, 2 * TILE, 12 * TILE, 3 * TILE, 3 * TILE)
-    check(here > 3 * start + 100,
-          "the hero stands at the cell, not at the file's start (%d and %d pixels)" % (here, start))
+    def hero_pixels(shot):
+        return (shot.count(lambda p: p in hero, 20 * TILE, 12 * TILE, 3 * TILE, 3 * TILE),
+                shot.count(lambda p: p in hero, 2 * TILE, 12 * TILE, 3 * TILE, 3 * TILE))
+
+    def hero_at_cell(shot):
+        here, start = hero_pixels(shot)
+        return here > 3 * start + 100
+
+    playing = ed.game.shot_until(hero_at_cell)
+    check(hero_at_cell(playing), "the hero stands at the cell, not at the file's start "
+          "(%d and %d pixels)" % hero_pixels(playing))
     ed.act("key", "Escape", settle=1.0)
-    back = ed.game.shot()
-    out, _ = ed.game.output()
+    out = until(lambda: ed.game.output()[0], lambda lines: "play-test ended" in lines)
     check("play-test ended" in out, "Escape ends the play-test")
     below_bar = lambda s: s.crop(0, BAR, s.width, s.height - BAR).pixels
+    back = ed.game.shot_until(lambda s: below_bar(s) == below_bar(before))
     same = below_bar(back) == below_bar(before)
     check(same, "the editor comes back as it was: camera, object, map")
     if not same and os.environ.get("EDITOR_TEST_SHOTS"):
