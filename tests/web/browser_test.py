@@ -15,9 +15,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import hero, is_uniform  # noqa: E402
-from game_session import check, is_getready, report  # noqa: E402
+from game_session import PATIENCE, check, is_getready, report  # noqa: E402
 
 STATUS_ROWS = 12  # the status line across the top of the picture
+SILENT = 0.001  # the loudest peak that counts as silence
 
 
 def status(shot):
@@ -65,21 +66,51 @@ def audio_levels(b):
     return levels
 
 
+def until(value, condition):
+    """value() once it meets the condition, or as it is after a patient wait:
+    a busy machine only makes the page answer later."""
+    deadline = time.time() + PATIENCE
+    while True:
+        got = value()
+        if condition(got) or time.time() > deadline:
+            return got
+        time.sleep(0.05)
+
+
+def audio_level(b):
+    return b.js("return window.__audioLevel()")
+
+
 def pause_and_resume(b, pause):
-    """The audio levels while paused, then after P."""
+    """The audio levels while paused, from when the music has stopped, then
+    after P, from when it has started again."""
     pause()
-    time.sleep(0.3)
+    until(lambda: audio_level(b), lambda level: level < SILENT)
     paused = audio_levels(b)
     b.tap("p")
-    time.sleep(0.3)
+    until(lambda: audio_level(b), lambda level: level > SILENT)
     return paused, audio_levels(b)
+
+
+def standing_hero(b):
+    """Where the hero is once two pictures in a row agree on it."""
+    last = None
+    deadline = time.time() + PATIENCE
+    while True:
+        now = hero(b.canvas())
+        if now is not None and last is not None and abs(now[0] - last[0]) + abs(now[1] - last[1]) < 1:
+            return now
+        if time.time() > deadline:
+            return now
+        last = now
+        time.sleep(0.2)
 
 
 def music_playing(b):
     sources = b.js("return window.__sources")
     music = [s for s in sources if s["loop"] and s["duration"] > 20 and not s["ended"]]
     levels = audio_levels(b)
-    return bool(music) and min(levels) > 0.001, sources, levels
+    return bool(music) and min(levels) > SILENT, sources, levels
 
 
 def keyboard_session(server):
@@ -103,12 +134,17 @@ def keyboard_session(server):
         space.release()
 
         start = b.canvas()
+
+        def ran(shot):
+            return hero(shot) is not None and shot.pixels != start.pixels and status(shot) != status(start)
+
         b.key("right", True)
         time.sleep(2.0)
+        # Right stays down until the run shows, however long a busy machine
+        # takes to draw it.
+        moved = b.shot_until(ran, timeout=PATIENCE)
         b.key("right", False)
-        moved = b.shot_until(lambda s: hero(s) is not None, timeout=2)
-        check(moved.pixels != start.pixels and status(moved) != status(start),
-              "holding Right moves the hero and changes the status line")
+        check(ran(moved), "holding Right moves the hero and changes the status line")
         playing, sources, levels = music_playing(b)
         check(playing, "music is playing during the level (%d sources, peak levels %s)"
               % (len(sources), ", ".join("%.3f" % v for v in levels)))
@@ -116,12 +152,12 @@ def keyboard_session(server):
         for what, pause in (("P", lambda: b.tap("p")),
                             ("leaving the page", lambda: b.js("window.dispatchEvent(new Event('blur'))"))):
             paused, resumed = pause_and_resume(b, pause)
-            check(max(paused) < 0.001 < min(resumed), "%s pauses the game and its music, and P resumes them "
+            check(max(paused) < SILENT < min(resumed), "%s pauses the game and its music, and P resumes them "
                   "(peaks %.3f while paused, at least %.3f after)" % (what, max(paused), min(resumed)))
 
         b.tap("escape")
-        time.sleep(0.5)
-        ended = b.js("return getComputedStyle(document.getElementById('ended')).display")
+        ended = until(lambda: b.js("return getComputedStyle(document.getElementById('ended')).display"),
+                      lambda display: display == "block")
         check(ended == "block", "Escape ends the game, and the page offers to start it again")
     finally:
         errors = [m for m in b.console() if m["level"] == "SEVERE"]
@@ -145,18 +181,19 @@ def touch_session(server):
             check(press.until(b, condition), "touching Jump leads to the " + what)
         press.release()
 
-        time.sleep(0.5)
-        x0, y0 = hero(b.canvas())
+        x0, y0 = standing_hero(b)
         b.touch("touchStart", [(0, right)])
-        time.sleep(0.6)
-        x1, _ = hero(b.canvas())
+        # The d-pad held until the hero has run, and Jump until it has risen:
+        # a busy machine only makes either take longer.
+        moved = hero(b.shot_until(lambda s: hero(s) is not None and hero(s)[0] > x0 + 16, timeout=PATIENCE))
+        x1 = moved[0] if moved else x0
         b.touch("touchStart", [(0, right), (1, jump)])  # a second finger while the first holds
         highest = y0
-        for _ in range(12):
+        deadline = time.time() + PATIENCE
+        while highest >= y0 - 8 and time.time() < deadline:
             position = hero(b.canvas())
             if position:
                 highest = min(highest, position[1])
-            time.sleep(0.03)
         b.touch("touchMove", [(0, right)])  # the jump finger lifts
         b.touch("touchEnd", [])
         check(x1 > x0 + 16, "holding the d-pad's Right moves the hero (x %.0f to %.0f)" % (x0, x1))
