@@ -424,7 +424,7 @@ def check_manual(report, source, program, scratch):
     for section in ("DATA", "CONTROLS", "ENVIRONMENT", "FILES"):
         report.check(man_section(text, section).strip(), f"[man] no {section} section")
     statuses = set(re.findall(r"^\.B (\d+)$", man_section(text, "EXIT STATUS"), re.M))
-    report.check(statuses == {"0", "1", "2", "64"}, f"[man] exit statuses {sorted(statuses)}")
+    report.check(statuses == {"0", "1", "2", "64", "73", "74"}, f"[man] exit statuses {sorted(statuses)}")
 
     env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
     result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
