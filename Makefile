@@ -57,7 +57,7 @@ test-sanitizers: deps data
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend|editor|files|save'
+		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend|editor|files|save|menu'
 
 # The browser build: a static site in $(WEB)/site, from the same sources
 # and the data made above.
