@@ -1,4 +1,5 @@
 // Reading and writing level files, and the autosave beside each one.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor.h"
@@ -46,7 +47,12 @@ bool write_autosave(const Editor& ed, const std::string& path) {
     return files::save_file(autosave_path(path), document_bytes(ed.doc), why);
 }
 
-// unlink, not remove: a folder of the autosave's name is not the editor's.
-void remove_autosave(const std::string& path) { unlink(autosave_path(path).c_str()); }
+// Only a file the editor could have written: a folder or a named pipe of the
+// autosave's name is not the editor's.
+void remove_autosave(const std::string& path) {
+    const std::string autosave = autosave_path(path);
+    struct stat st;
+    if (lstat(autosave.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) unlink(autosave.c_str());
+}
 
 }  // namespace editor

@@ -2,6 +2,7 @@
 // redo, resizing, saving, the autosave, and the level checks it shares with
 // levelcheck.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -449,6 +450,14 @@ TEST(EditorFiles, RefusedSavesAndAnAutosaveThatIsAFolder) {
     ASSERT_TRUE(save(opened.editor, level));
     EXPECT_FALSE(dirty(opened.editor));
     EXPECT_TRUE(fs::is_directory(autosave_path(level))) << "the folder is not the editor's to remove";
+
+    fs::remove(autosave_path(level));
+    ASSERT_EQ(mkfifo(autosave_path(level).c_str(), 0600), 0);
+    Opened piped = open_level(level);
+    EXPECT_EQ(piped.autosaveRefused, "is a named pipe, not a file") << "and not waited on";
+    place(piped.editor, 6, 6, 'H');
+    ASSERT_TRUE(save(piped.editor, level));
+    EXPECT_EQ(fs::status(autosave_path(level)).type(), fs::file_type::fifo) << "nor removed";
 }
 
 TEST(EditorFiles, ANewLevelStartsUnsavedAndSavesAsTheLoaderReadsIt) {
