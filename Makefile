@@ -13,7 +13,7 @@ EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 JOBS   ?= $(shell nproc)
 SUDO   := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME   := $(BUILD)/brakkel
-FUZZ_TARGETS := fuzz_level fuzz_tips fuzz_playlist fuzz_demo fuzz_editor
+FUZZ_TARGETS := fuzz_level fuzz_tips fuzz_playlist fuzz_demo fuzz_editor fuzz_save
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 

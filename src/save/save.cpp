@@ -48,6 +48,13 @@ constexpr DefaultBinding defaults[PLAY_ACTIONS] = {
     {PlayAction::pause, {"p", "pause"}, 11},
 };
 
+constexpr bool defaults_in_order() {
+    for (int i = 0; i < PLAY_ACTIONS; i++)
+        if (static_cast<int>(defaults[i].action) != i) return false;
+    return true;
+}
+static_assert(defaults_in_order(), "the defaults are looked up by action");
+
 std::string trimmed(const std::string& s) {
     const size_t begin = s.find_first_not_of(" \t\r");
     if (begin == std::string::npos) return "";
@@ -248,13 +255,60 @@ bool bind_pad_button(Settings& s, PlayAction action, int button, PlayAction& cla
     return true;
 }
 
+namespace {
+
+// "key.ACTION.N": the action and the slot (N - 1); false for any other key.
+bool key_slot(const std::string& k, int& action, int& slot) {
+    if (k.compare(0, 4, "key.") != 0 || k.size() < 7 || k[k.size() - 2] != '.') return false;
+    action = action_index(k.substr(4, k.size() - 6));
+    slot = k.back() - '1';
+    return action >= 0 && slot >= 0 && slot < KEYS_PER_ACTION;
+}
+
+// "pad.ACTION": the action; -1 for any other key.
+int pad_action(const std::string& k) { return k.compare(0, 4, "pad.") == 0 ? action_index(k.substr(4)) : -1; }
+
+bool pad_value(const std::string& value, int& button) {
+    button = NO_BUTTON;
+    return value == "none" || parse_number(value, 0, MAX_PAD_BUTTON, button);
+}
+
+// The bindings a file names with a good value replace the defaults there
+// before any is bound: a file that binds left to Space and jump to another
+// key reads the same whatever the order of its lines.
+void clear_named_bindings(const std::vector<Entry>& entries, Settings& s) {
+    for (const Entry& e : entries) {
+        int action = 0;
+        int slot = 0;
+        int button = 0;
+        if (key_slot(e.key, action, slot) && (e.value == "none" || valid_key_name(e.value)))
+            s.keys[static_cast<size_t>(action)][static_cast<size_t>(slot)].clear();
+        else if ((action = pad_action(e.key)) >= 0 && pad_value(e.value, button))
+            s.padButtons[static_cast<size_t>(action)] = NO_BUTTON;
+    }
+}
+
+// A binding the file asked for in vain: the default, unless another action
+// has it by now.
+void keep_default_key(Settings& s, int action, int slot) {
+    PlayAction clash;
+    const char* key = defaults[action].keys[slot];
+    if (*key) bind_key(s, static_cast<PlayAction>(action), slot, key, clash);
+}
+
+}  // namespace
+
 bool parse_settings(const std::string& text, Settings& s, std::vector<std::string>& notes) {
     std::vector<Entry> entries;
     if (!read_entries(text, entries)) return false;
+    clear_named_bindings(entries, s);
     for (const Entry& e : entries) {
         if (unreadable(e, notes)) continue;
         const std::string& k = e.key;
+        int action = 0;
+        int slot = 0;
         bool ok = true;
+        PlayAction clash = PlayAction::left;
         if (k == "music_volume") {
             ok = parse_number(e.value, 0, MAX_VOLUME, s.musicVolume);
         } else if (k == "sound_volume") {
@@ -264,32 +318,24 @@ bool parse_settings(const std::string& text, Settings& s, std::vector<std::strin
         } else if (k == "scale") {
             if (e.value == "auto") s.scale = 0;
             else ok = parse_number(e.value, 1, MAX_SCALE, s.scale);
-        } else if (k.compare(0, 4, "key.") == 0 && k.size() > 6 && k[k.size() - 2] == '.') {
-            const int action = action_index(k.substr(4, k.size() - 6));
-            const int slot = k.back() - '1';
-            if (action < 0 || slot < 0 || slot >= KEYS_PER_ACTION) {
-                notes.push_back(note_of(e, "unknown: skipped"));
-                continue;
-            }
-            PlayAction clash = PlayAction::left;
-            if (e.value == "none") {
-                s.keys[static_cast<size_t>(action)][static_cast<size_t>(slot)].clear();
+        } else if (key_slot(k, action, slot)) {
+            if (e.value == "none") continue;
+            if (!valid_key_name(e.value)) {
+                notes.push_back(note_of(e, "not a key name: skipped"));
             } else if (!bind_key(s, static_cast<PlayAction>(action), slot, e.value, clash)) {
-                notes.push_back(note_of(e, valid_key_name(e.value)
-                                               ? std::string("the key is ") + actionNames[static_cast<size_t>(clash)] +
-                                                     "'s already: skipped"
-                                               : "not a key name: skipped"));
+                notes.push_back(note_of(e, std::string("the key is ") + actionNames[static_cast<size_t>(clash)] +
+                                               "'s already: skipped"));
+                keep_default_key(s, action, slot);
             }
             continue;
-        } else if (k.compare(0, 4, "pad.") == 0 && action_index(k.substr(4)) >= 0) {
+        } else if ((action = pad_action(k)) >= 0) {
             int button = NO_BUTTON;
-            PlayAction clash = PlayAction::left;
-            const PlayAction action = static_cast<PlayAction>(action_index(k.substr(4)));
-            if (e.value != "none" && !parse_number(e.value, 0, MAX_PAD_BUTTON, button)) {
+            if (!pad_value(e.value, button)) {
                 notes.push_back(note_of(e, "not a button from 0 to 31: the default is kept"));
-            } else if (!bind_pad_button(s, action, button, clash)) {
+            } else if (!bind_pad_button(s, static_cast<PlayAction>(action), button, clash)) {
                 notes.push_back(note_of(e, std::string("the button is ") + actionNames[static_cast<size_t>(clash)] +
                                                "'s already: skipped"));
+                bind_pad_button(s, static_cast<PlayAction>(action), defaults[action].button, clash);
             }
             continue;
         } else {

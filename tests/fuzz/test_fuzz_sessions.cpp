@@ -1,6 +1,6 @@
 // The fuzz targets' sessions, replayed: every input that once broke the level
-// loader and the simulation, the demo reader and the editor's model
-// (fuzz/regressions/TARGET) and the committed corpora (fuzz/corpus/TARGET)
+// loader and the simulation, the demo reader, the editor's model and the
+// saved state (fuzz/regressions/TARGET) and the committed corpora (fuzz/corpus/TARGET)
 // run as the fuzzers ran them: a level loaded and played for a few hundred
 // ticks with its own inputs, a demo parsed, formatted and played, a document
 // edited. In the sanitizer build this is where an out-of-bounds access shows
@@ -18,6 +18,7 @@
 #include "../../fuzz/demo_session.h"
 #include "../../fuzz/editor_session.h"
 #include "../../fuzz/level_session.h"
+#include "../../fuzz/save_session.h"
 #include "test_support.h"
 
 namespace {
@@ -85,6 +86,10 @@ TEST_F(FuzzSessions, LevelCorpus) { replay("level", "corpus", 10, level); }
 TEST_F(FuzzSessions, LevelRegressions) { replay("level", "regressions", 0, level); }
 TEST_F(FuzzSessions, DemoCorpus) { replay("demo", "corpus", 5, demo); }
 TEST_F(FuzzSessions, DemoRegressions) { replay("demo", "regressions", 0, demo); }
+const auto saved = [](const uint8_t* data, size_t size) { return save_session::run(data, size); };
+
+TEST_F(FuzzSessions, SaveCorpus) { replay("save", "corpus", 4, saved); }
+TEST_F(FuzzSessions, SaveRegressions) { replay("save", "regressions", 0, saved); }
 TEST_F(FuzzSessions, EditorCorpus) { replay("editor", "corpus", 5, edit); }
 TEST_F(FuzzSessions, EditorRegressions) { replay("editor", "regressions", 0, edit); }
 

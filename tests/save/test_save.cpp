@@ -84,6 +84,21 @@ TEST(Settings, RoundTripsAtEveryLimit) {
     }
 }
 
+// A file's bindings replace the defaults before any is bound: the order of
+// its lines does not matter.
+TEST(Settings, BindingsReadTheSameInAnyOrder) {
+    for (const char* text : {"version = 1\nkey.left.2 = space\nkey.jump.1 = w\npad.bomb = 2\npad.jump = 5\n",
+                             "version = 1\npad.jump = 5\nkey.jump.1 = w\npad.bomb = 2\nkey.left.2 = space\n"}) {
+        std::vector<std::string> notes;
+        const save::Settings s = parsed_settings(text, notes);
+        EXPECT_EQ(notes, std::vector<std::string>{}) << text;
+        EXPECT_EQ(key(s, PlayAction::left, 1), "space") << text;
+        EXPECT_EQ(key(s, PlayAction::jump, 0), "w") << text;
+        EXPECT_EQ(s.padButtons[static_cast<size_t>(PlayAction::bomb)], 2) << text;
+        EXPECT_EQ(s.padButtons[static_cast<size_t>(PlayAction::jump)], 5) << text;
+    }
+}
+
 TEST(Settings, BadValuesKeepTheirDefaultsAndUnknownLinesAreSkipped) {
     const std::string text =
         "# written by hand\n"
