@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -121,8 +122,14 @@ bool readable_file(const char* path) { return files::is_regular_file(path) && ac
 // still reads while it plays (a streamed format: it keeps its source open) is
 // loaded from the file by Mix_LoadMUS as before, and so is everything that
 // does not load from memory.
+//
+// A named pipe or a device is never handed to the mixer, which would wait on
+// it or read it without end; a name that is not there is, since a platform's
+// mixer may find the music by another name (the browser's plays a module's
+// rendering beside it).
 Mix_Music* load_music(const char* path) {
-    if (!files::is_regular_file(path)) return nullptr;
+    const files::ReadResult usable = files::check_file(path, SIZE_MAX);
+    if (!usable.ok && !usable.missing) return nullptr;
     std::string bytes;
     if (typed_by_extension(path) || !read_whole(path, bytes)) return Mix_LoadMUS(path);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
