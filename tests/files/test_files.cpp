@@ -19,23 +19,14 @@
 #include <thread>
 
 #include "files.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brakkel-files-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
+struct TempDir : ScratchDir {
+    TempDir() : ScratchDir("brakkel-files-") {}
 };
 
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -61,23 +52,6 @@ std::vector<std::string> leftovers(const fs::path& dir, std::initializer_list<st
         if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
     }
     return extra;
-}
-
-// Runs the check in a child process that is not root, where the test runs
-// as root (which reads and writes past permission bits); the child's exit
-// status is the check's.
-template <typename Check>
-void as_unprivileged(Check check) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +103,7 @@ TEST(BoundedRead, AnUnreadableFileSaysSo) {
     put(dir / "secret.txt", "x");
     ASSERT_EQ(chmod((dir / "secret.txt").c_str(), 0), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    as_unprivileged([&] {
+    expect_as_unprivileged([&] {
         std::string bytes;
         const files::ReadResult r = files::read_file(dir / "secret.txt", 100, bytes);
         return !r.ok && !r.missing && r.why == "Permission denied";
@@ -241,7 +215,7 @@ TEST(AtomicSave, NotAFileOrNoPlaceToWrite) {
     ASSERT_EQ(chmod((dir / "shut/level.txt").c_str(), 0666), 0);
     ASSERT_EQ(chmod((dir / "shut").c_str(), 0555), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    as_unprivileged([&] {
+    expect_as_unprivileged([&] {
         std::string why;
         return !files::save_file(dir / "shut/level.txt", "new", why) &&
                why == "cannot make a file in " + (dir / "shut") + ": Permission denied";

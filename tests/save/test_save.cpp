@@ -3,7 +3,6 @@
 // set aside, bindings never clash, and the files go where XDG says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,24 +12,15 @@
 #include <string>
 
 #include "save.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using save::PlayAction;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brakkel-save-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
+struct TempDir : ScratchDir {
+    TempDir() : ScratchDir("brakkel-save-") {}
 };
 
 std::string text_of(const std::string& path) {
@@ -319,21 +309,12 @@ TEST(SavedFiles, AReadOnlyFolderSaysWhy) {
     fs::create_directory(dir.path / "shut");
     ASSERT_EQ(chmod((dir / "shut").c_str(), 0555), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root writes a read-only folder: the check runs as another user.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    expect_as_unprivileged([&] {
         std::string why;
         const bool stored = save::store(dir / "shut/settings.txt", "version = 1\n", why);
         const bool madeFolder = save::store(dir / "shut/new/settings.txt", "version = 1\n", why);
-        _exit(!stored && !madeFolder && why == "cannot make the folder " + (dir / "shut/new") + ": Permission denied"
-                  ? 0
-                  : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return !stored && !madeFolder && why == "cannot make the folder " + (dir / "shut/new") + ": Permission denied";
+    });
 }
 
 }  // namespace
