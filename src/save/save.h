@@ -113,7 +113,7 @@ std::string time_text(int ticks);
 // $XDG_CONFIG_HOME/brakkel and $XDG_DATA_HOME/brakkel, or their defaults
 // under $HOME (~/.config/brakkel, ~/.local/share/brakkel); "" when there is
 // no home to put them in. A relative XDG variable is ignored, as the
-// specification says.
+// XDG base directory rules say.
 std::string config_folder();
 std::string data_folder();
 constexpr const char* SETTINGS_FILE = "settings.txt";
