@@ -1,0 +1,42 @@
+// Start-up and main loop (shell.cpp).
+#pragma once
+
+#include "brakkel.h"
+#include "sdl_owners.h"
+
+constexpr int TICK_MS = 5;
+
+int SDL_main(int argc, char** argv);
+
+// 1 when the user asked to quit before or while it waited, else 0.
+int wait_button();
+
+// Ticks a frame runs for ms, the time since the last ticks plus 5: one per
+// started 5 ms beyond the first 5.
+constexpr int ticks_due(int ms) { return ms > TICK_MS ? (ms - 1) / TICK_MS : 0; }
+void run_ticks(int ticks);
+
+// What the main loop keeps between frames.
+struct LoopState {
+    int heldDir = -1;        // direction key or button held, -1 none
+    int passedDir = -2;      // held direction at the end of the previous frame
+    Uint32 tickClock = 0;    // SDL_GetTicks after the last ticks or screen
+    bool quit = false;
+    bool pause = false;      // the player asked for a pause, or the window lost focus
+};
+
+// One pass of the main loop; true when the program is to end after it.
+bool run_frame(LoopState& state);
+
+// The pace of frames, as on the handheld, whose flip waits for the display's
+// retrace: a frame is presented when a refresh of a 60 Hz display is due,
+// and the next one starts half a refresh later, so that every frame reads
+// the time at the same point of a refresh and runs the same ticks. Before
+// the flip, wait_for_refresh sleeps until the refresh is due; a frame that
+// comes later is presented at once, and one later by a whole refresh (after
+// a screen or the pause, or on a machine too slow for the pace) starts the
+// count of refreshes anew. After the flip, wait_for_frame_start sleeps until
+// the next frame is to start. The desktop (refresh.cpp) and the browser each
+// have their own.
+void wait_for_refresh();
+void wait_for_frame_start();

@@ -1,0 +1,24 @@
+// Text, status line and screens (text.cpp).
+#pragma once
+
+#include "brakkel.h"
+#include "sdl_owners.h"
+
+constexpr int STYLE_STATUS = 7;
+constexpr int STYLE_TIP = 10;
+constexpr int STYLE_BODY = 12;
+constexpr int STYLE_HEADLINE = 18;
+constexpr int WRAP_LIMIT = 453;
+
+TTF_Font* style_font(int style);
+void draw_text_line(int style, int x, int y, const char* text);
+void draw_text(int style, int x, int y, const char* text);
+// Writes the status line into buf (512 bytes in the game).
+void format_status(char* buf, size_t size);
+void draw_status();
+void draw_bg();
+void load_tips();
+void draw_tip();
+void show_getready();
+void show_levelover();
+void show_gameover();

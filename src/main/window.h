@@ -1,0 +1,36 @@
+// The window (window.cpp) and the pause (pause.cpp).
+#pragma once
+
+#include "brakkel.h"
+#include "shell.h"
+
+struct WindowOptions {
+    int scale = 0;  // the window's magnification; 0: the largest that fits the desktop
+    bool fullscreen = false;
+};
+
+// The largest whole magnification of the screen that fits the area, at
+// least 1.
+int fitting_scale(int areaW, int areaH);
+// Before SDL starts: sharp pixels when SDL magnifies.
+void prepare_window();
+// After SDL has started: the video mode, magnified, or the full screen.
+SDL_Surface* open_window(const WindowOptions& options);
+void toggle_fullscreen();
+
+// F11 and Alt+Enter while a screen waits for a button: they toggle the full
+// screen and are no button. An Alt press waits for the next key to tell
+// whether it starts Alt+Enter.
+struct WindowKeys {
+    bool altDown = false;
+    bool enterOwed = false;  // after Alt+Enter the releases of both keys are the window's
+    bool altOwed = false;
+};
+bool take_window_key(const SDL_Event& event, WindowKeys& keys);
+// Toggles, and shows the picture again at once (a screen or the pause waits).
+void toggle_fullscreen_and_show();
+// The window manager asks for the picture again (after a resize): shown.
+void show_again(const SDL_Event& event);
+
+// Play stands still until the player resumes or quits (state.quit).
+void run_pause(LoopState& state);
