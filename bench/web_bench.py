@@ -33,7 +33,7 @@ def main():
     try:
         loads = []
         for _ in range(LOADS):
-            b.open(server.url + "?" + str(time.time()))
+            b.open(server.url + "?classic&" + str(time.time()))
             b.shot_until(lambda s: not is_uniform(s), timeout=20)
             loads.append(b.js("return window.__firstPicture"))
         print("page load to the splash: median %.0f ms, slowest %.0f ms (%d loads)"

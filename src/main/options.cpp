@@ -30,13 +30,15 @@ constexpr const char* USAGE =
     "  --scale N          magnify the window N times (1 to 16; default: the\n"
     "                     largest that fits the desktop)\n"
     "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
+    "  --classic          the original flow: screens end on any button, a quit\n"
+    "                     on a screen during play is dropped\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Without --data the data is looked for in the working directory, then in\n"
     "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
-enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT };
+enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_CLASSIC, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT };
 
 constexpr option longOptions[] = {
     {"data", required_argument, nullptr, OPT_DATA},
@@ -47,6 +49,7 @@ constexpr option longOptions[] = {
     {"edit", required_argument, nullptr, OPT_EDIT},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+    {"classic", no_argument, nullptr, OPT_CLASSIC},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -111,6 +114,7 @@ Options parse_options(int argc, char** argv) {
         switch (code) {
         case OPT_SCALE: options.window.scale = parse_number(optarg, 1, MAX_SCALE, "invalid scale"); break;
         case OPT_FULLSCREEN: options.window.fullscreen = true; break;
+        case OPT_CLASSIC: options.classic = true; break;
         case OPT_DATA: options.dataDir = optarg; break;
         case OPT_LEVEL: options.level = parse_number(optarg, 1, MAX_LEVEL, "invalid level"); break;
         case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;

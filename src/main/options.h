@@ -21,5 +21,6 @@ struct Options {
     int level = 1;          // the level a new game starts at
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
     std::string edit;       // --edit, made absolute; "" to play
+    bool classic = false;   // --classic: the original flow, nothing read or written
 };
 Options parse_options(int argc, char** argv);

@@ -10,10 +10,9 @@ constexpr int EXIT_NO_SDL = 1;
 constexpr int EXIT_NO_VIDEO_MODE = 2;
 constexpr const char* CAPTION = "Brakkel SDL by Tolvenor";
 
-bool is_button(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_JOYBUTTONDOWN ||
-           e.type == SDL_JOYBUTTONUP;
-}
+bool is_press(const SDL_Event& e) { return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN; }
+
+bool is_button(const SDL_Event& e) { return is_press(e) || e.type == SDL_KEYUP || e.type == SDL_JOYBUTTONUP; }
 
 // Audio is started on its own: with no audio device the game plays in
 // silence, and opening the mixer tries the audio again and says why it
@@ -80,21 +79,32 @@ void take_input(LoopState& state, const DemoFrame* played) {
 
 }  // namespace
 
+Flow flow = PLAYER_FLOW;
+
+bool ends_screen(const SDL_Event& e, Uint32 shownMs, const Flow& f) {
+    if (!f.pressOnly) return is_button(e);
+    return is_press(e) && shownMs >= SCREEN_GUARD_MS;
+}
+
 int wait_button() {
     bool quitDrained = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (e.type == SDL_QUIT) quitDrained = true;
+    if (quitDrained && flow.quitsEverywhere) return 1;
+    const Uint32 shown = SDL_GetTicks();
     WindowKeys windowKeys;
     for (;;) {
         if (!SDL_WaitEvent(&e)) return quitDrained ? 1 : 0;
         if (e.type == SDL_QUIT) return 1;
         show_again(e);
         if (take_window_key(e, windowKeys)) continue;
-        if (is_button(e)) return quitDrained ? 1 : 0;
+        if (ends_screen(e, SDL_GetTicks() - shown, flow)) return quitDrained ? 1 : 0;
         if (quitDrained) return 1;
     }
 }
+
+void end_game() { std::exit(finish_demo() ? 0 : EXIT_IO_ERROR); }
 
 void run_ticks(int ticks) {
     for (int n = ticks; n > 0; n--) next_frame_tick();
@@ -133,6 +143,7 @@ bool run_frame(LoopState& state) {
 
 int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    flow = options.classic ? CLASSIC_FLOW : PLAYER_FLOW;
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
     if (!options.play.empty() && !start_playing(options.play, options.levelFile)) std::exit(EXIT_USAGE);
@@ -149,7 +160,7 @@ int SDL_main(int argc, char** argv) {
     if (!options.edit.empty()) return run_editor(options.edit);
 
     show_image(compo.get());
-    wait_button();
+    if (wait_button() && flow.quitsEverywhere) return 0;
 
     show_image(title.get());
     load_playlist();

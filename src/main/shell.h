@@ -8,8 +8,28 @@ constexpr int TICK_MS = 5;
 
 int SDL_main(int argc, char** argv);
 
+// The flow around play, chosen once at start-up: the player's, or with
+// --classic exactly the original's, where a screen ends on any button, its
+// release too, and a quit asked for on a screen during play is dropped.
+struct Flow {
+    bool pressOnly;        // a screen ends on a press only, and not in its first moments
+    bool quitsEverywhere;  // a quit asked for on any screen ends the game
+};
+constexpr Flow PLAYER_FLOW = {true, true};
+constexpr Flow CLASSIC_FLOW = {false, false};
+extern Flow flow;
+
+// In the player's flow a press within this long of a screen's appearing is
+// taken for one meant for what came before, and does not end it.
+constexpr Uint32 SCREEN_GUARD_MS = 250;
+// Whether the event ends a screen shown for that long.
+bool ends_screen(const SDL_Event& event, Uint32 shownMs, const Flow& flow);
+
 // 1 when the user asked to quit before or while it waited, else 0.
 int wait_button();
+// A quit asked for on a screen during play, in the player's flow: the
+// session ends at once, its demo saved as after play.
+[[noreturn]] void end_game();
 
 // Ticks a frame runs for ms, the time since the last ticks plus 5: one per
 // started 5 ms beyond the first 5.

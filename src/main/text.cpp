@@ -61,7 +61,7 @@ char ring_mark(int ring) { return game.rings[ring] ? 'O' : '?'; }
 
 void present_and_wait() {
     SDL_Flip(screen);
-    wait_button();
+    if (wait_button() && flow.quitsEverywhere) end_game();
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ TEST(CommandLine, GoodOptions) {
     }
 }
 
+TEST(CommandLine, ClassicChoosesTheOriginalFlow) {
+    EXPECT_FALSE(parse({}).classic);
+    EXPECT_TRUE(parse({"--classic"}).classic);
+    EXPECT_TRUE(parse({"--classic", "--level", "3"}).classic);
+}
+
 TEST(CommandLine, EditNamesAFileThatMayNotExistYet) {
     TempDir dir;
     const std::string here = dir.path();

@@ -230,6 +230,72 @@ TEST_F(WaitButton, DrainsTheQueueFirst) {
     }
 }
 
+// The player's flow: a screen ends on a press once it has been shown for a
+// moment, never on a release; a quit ends the wait at once.
+TEST(PlayerFlow, WhatEndsAScreen) {
+    const SDL_Event quit = quit_event();
+    const struct {
+        SDL_Event event;
+        Uint32 shownMs;
+        bool classic, player;
+    } cases[] = {
+        {down(SDLK_SPACE), SCREEN_GUARD_MS, true, true},
+        {press(2), 1000, true, true},
+        {down(SDLK_SPACE), SCREEN_GUARD_MS - 1, true, false},  // meant for what came before
+        {press(2), 0, true, false},
+        {up(SDLK_SPACE), 1000, true, false},  // a key held through the screen, let go
+        {release(2), 1000, true, false},
+        {mouse_motion_event(), 1000, false, false},
+        {quit, 1000, false, false},  // ends the wait, but not as a button
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ends_screen(c.event, c.shownMs, CLASSIC_FLOW), c.classic)
+            << "event type " << int(c.event.type) << " at " << c.shownMs << " ms";
+        EXPECT_EQ(ends_screen(c.event, c.shownMs, PLAYER_FLOW), c.player)
+            << "event type " << int(c.event.type) << " at " << c.shownMs << " ms";
+    }
+}
+
+class PlayerWait : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        flow = PLAYER_FLOW;
+    }
+};
+
+TEST_F(PlayerWait, AReleaseDoesNotEndTheWait) {
+    int result = -1;
+    {
+        LaterEvent later({up(SDLK_SPACE), release(2), quit_event()}, EVENT_DELAY_MS);
+        result = wait_button();
+    }
+    EXPECT_EQ(result, 1) << "only the quit ended it";
+}
+
+TEST_F(PlayerWait, AQueuedQuitEndsTheWaitAtOnce) {
+    SDL_Event q = quit_event();
+    SDL_PushEvent(&q);
+    EXPECT_EQ(wait_button(), 1);
+}
+
+using PlayerWaitDeathTest = PlayerWait;
+
+// A quit on a screen during play ends the game there, with status 0.
+TEST_F(PlayerWaitDeathTest, AQuitOnAScreenEndsTheGame) {
+    load_level_text(ground_level());
+    game.pendingScreen = SCREEN_GETREADY;
+    EXPECT_EXIT(
+        {
+            SDL_Event q = quit_event();
+            SDL_PushEvent(&q);
+            LoopState state;
+            run_frame(state);
+            std::_Exit(3);  // not reached when the quit ends the game
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // ---------------------------------------------------------------------------
 // One frame
 // ---------------------------------------------------------------------------

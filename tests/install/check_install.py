@@ -181,7 +181,8 @@ def start_game(argv, cwd, path=None):
     if path is not None:
         env["PATH"] = path
     with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
-        game = subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=err, text=True)
+        game = subprocess.Popen(list(argv) + ["--classic"], cwd=cwd, env=env, stdout=out, stderr=err,
+                                text=True)
         try:
             # The data is looked for before SDL starts; SDL catches SIGTERM
             # once it has started.

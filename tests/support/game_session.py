@@ -233,8 +233,12 @@ class Game:
     (for a run under valgrind). `env` sets variables of its environment
     (SDL_AUDIODRIVER, for one, else "dummy"), or removes those set to None."""
 
-    def __init__(self, display, command, workdir, slow=1.0, env=None):
+    def __init__(self, display, command, workdir, slow=1.0, env=None, classic=True):
+        """The game as the command starts it; with --classic unless told
+        otherwise, since most tests check the original flow."""
         self.display, self.workdir, self.slow = display, workdir, slow
+        if classic:
+            command = list(command) + ["--classic"]
         run_env = display.env()
         run_env["SDL_AUDIODRIVER"] = "dummy"  # no sound card here: mix into nothing
         for name, value in (env or {}).items():

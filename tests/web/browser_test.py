@@ -117,7 +117,7 @@ def keyboard_session(server):
     b = browser.Browser()
     try:
         started = time.time()
-        b.open(server.url)
+        b.open(server.url + "?classic")
         splash = b.shot_until(lambda s: not is_uniform(s), timeout=10)
         check(not is_uniform(splash), "the splash is drawn within 10 s (%.1f s)" % (time.time() - started))
         check(steady(b), "the splash waits for a key")
@@ -168,7 +168,7 @@ def keyboard_session(server):
 def touch_session(server):
     b = browser.Browser(width=844, height=390, touch=True)
     try:
-        b.open(server.url)
+        b.open(server.url + "?classic")
         b.shot_until(lambda s: not is_uniform(s), timeout=10)
         check(b.js("return document.getElementById('touch').classList.contains('on')"),
               "a touch screen shows the on-screen controls")

@@ -46,6 +46,7 @@ void put_le(std::string& out, uint32_t value, int bytes) {
 
 void FrontendTest::SetUp() {
     ASSERT_NE(screen, nullptr) << "the test environment opens the dummy video mode";
+    flow = CLASSIC_FLOW;  // the original's; tests of the player's flow choose it
     game = Game{};
     new_game();
     clear_front_end();

@@ -11,8 +11,8 @@
 #include "frontend.h"
 
 // A fresh game record with the lookup tables built and no map, no assets
-// loaded, no tips or playlist, the mixer silent, the event queue empty and
-// the screen black.
+// loaded, no tips or playlist, the mixer silent, the event queue empty, the
+// screen black, and the original flow (--classic).
 class FrontendTest : public ::testing::Test {
 protected:
     void SetUp() override;
