@@ -10,7 +10,10 @@ on the shipped levels. Four runs:
 2. splash, title, then a quit request at the title: exit status 0;
 3. splash, title, "Get Ready...", a few seconds of play with the hero running
    right, Escape: exit status 0, the screens and the frames as they must look;
-4. the same with no audio device: one line saying why, no false warnings.
+4. the same with no audio device: one line saying why, no false warnings;
+5. the player's flow (the runs above are the original's, --classic): a key
+   let go on the title does not pass it, the next press does; a quit
+   request on "Get Ready..." ends the game, and one on the splash too.
 
 Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
 needs (Xvfb, xdotool, xwd) are missing.
@@ -274,6 +277,48 @@ def run_without_audio(display, binary, data):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def run_player_flow(display, binary, data):
+    """Without --classic: screens end on a press only, and a quit request
+    ends the game on any screen."""
+    workdir = make_workdir(data)
+    game = None
+    try:
+        game = gs.Game(display, [binary], workdir, classic=False)
+        splash = game.shot_until(lambda shot: shot.distinct() > 4)
+        # A press in the splash's first moment is not taken: pressed again
+        # until one is, and then held.
+        title = splash
+        for _ in range(10):
+            game.key("keydown", "space")
+            title = game.shot_after_change(splash, timeout=1.0)
+            if title.pixels != splash.pixels:
+                break
+            game.key("keyup", "space")
+        check(title.pixels != splash.pixels, "player's flow: a press ends the splash")
+        game.key("keyup", "space")
+        time.sleep(1.0 * game.slow)
+        check(game.shot().pixels == title.pixels, "player's flow: letting go of the key does not pass the title")
+        game.key("key", "space")
+        ready = game.shot_until(gs.is_getready)
+        check(gs.is_getready(ready), 'player\'s flow: the next press passes the title to "Get Ready..."')
+        game.process.send_signal(signal.SIGTERM)
+        status = game.wait()
+        check(status == 0, 'player\'s flow: a quit request on "Get Ready..." ends the game with status 0 '
+              "(got %s)" % status)
+        game.kill()
+
+        game = gs.Game(display, [binary], workdir, classic=False)
+        game.shot_until(lambda shot: shot.distinct() > 4)
+        game.process.send_signal(signal.SIGTERM)
+        status = game.wait()
+        check(status == 0, "player's flow: a quit request on the splash ends the game with status 0 "
+              "(got %s)" % status)
+    finally:
+        if game:
+            game.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--game", required=True, help="the game program")
@@ -296,6 +341,7 @@ def main():
         run_play(display, binary, args.data, args.shots)
         if args.data:
             run_without_audio(display, binary, args.data)
+        run_player_flow(display, binary, args.data)
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         check(False, str(error))
     finally:
