@@ -119,7 +119,10 @@ Launch launch(const std::string& mode, int limitSeconds, const Setup& setup = {}
         // Another build of the game can be measured against this one.
         const char* game = std::getenv("BRAKKEL_BENCH_GAME");
         if (!game || !*game) game = BRAKKEL_GAME_PATH;
-        std::vector<char*> argv{const_cast<char*>(game)};
+        // The hooks answer every wait with a press at once: the original
+        // flow takes it, where the player's would wait out its first moment.
+        static char classic[] = "--classic";
+        std::vector<char*> argv{const_cast<char*>(game), classic};
         for (const std::string& a : setup.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(game, argv.data());
@@ -230,8 +233,8 @@ Steps startup_steps(const Launch& run) {
         if (c.label == "exec") exec = &c;
         else if (c.label == "loaded") loaded = &c;
         else if (c.label == "title_wait") title = &c;
-        else if (c.label == "fopen:playlist.txt") playlist = &c;
-        else if (c.label == "fopen:tips.txt") tips = &c;
+        else if (c.label == "open:playlist.txt") playlist = &c;
+        else if (c.label == "open:tips.txt") tips = &c;
         else if (c.label == "SDL_Init") init = &c, name = "sdl_init";
         else if (c.label == "SDL_SetVideoMode") name = "video_mode";
         else if (starts_with(c.label, "IMG_Load") || c.label == "SDL_DisplayFormat") name = "images";

@@ -29,6 +29,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -351,11 +352,19 @@ int SDL_Flip(SDL_Surface* s) {
     return r;
 }
 
-// Marks when the playlist and the tips are opened.
-FILE* fopen(const char* path, const char* mode) {
-    if (!playing && !std::strcmp(path, "playlist.txt")) mark("fopen:playlist.txt");
-    if (!playing && !std::strcmp(path, "tips.txt")) mark("fopen:tips.txt");
-    return real<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+// Marks when the playlist and the tips are opened (the game reads them
+// through the file helpers, with open).
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (!playing && !std::strcmp(path, "playlist.txt")) mark("open:playlist.txt");
+    if (!playing && !std::strcmp(path, "tips.txt")) mark("open:tips.txt");
+    return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
 int SDL_WaitEvent(SDL_Event* event) {
