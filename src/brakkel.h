@@ -183,6 +183,10 @@ void put_player_at_start();
 bool construct_level(int w, int h);  // false: no map could be made
 void add_teleporter(int kind, int col, int row);
 bool save_level(const char* path);   // false: the file could not be written
+// The name a level's header gives it (a comment line "Name: ..."), in
+// printable characters and at most MAX_LEVEL_NAME of them; "" for none.
+constexpr size_t MAX_LEVEL_NAME = 40;
+std::string level_name(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // Collision queries (engine/collision.cpp)
@@ -211,6 +215,19 @@ void apply_gravity(Actor* actor);
 // ---------------------------------------------------------------------------
 
 void next_frame_tick();
+
+// How a level went: its ticks since it started (restarting it starts it
+// anew), and the coins and rings then. The tick keeps the run of the level
+// whose exit was reached last, as the exit loads the next level at once.
+struct LevelRun {
+    int level;
+    int ticks;
+    int coins;
+    int coinsTotal;
+    int rings;
+};
+extern int levelTicks;
+extern LevelRun finishedLevel;
 
 void do_jump();
 void release_jump();

@@ -197,6 +197,7 @@ void new_level(int n) {
     std::snprintf(path, sizeof path, "map/level%03d.txt", n);
     load_level(levelFile.empty() ? path : levelFile.c_str());
     game.level = n;
+    levelTicks = 0;
     play_sound(SND_MUSIC);
     play_sound(SND_START);
     game.pendingScreen = SCREEN_GETREADY;
@@ -294,4 +295,25 @@ bool save_level(const char* path) {
     std::printf("%d of %d tiles are sky.\n", sky, game.width * game.height);
     if (!ok) std::fprintf(stderr, "Could not write level file %s\n", path);
     return ok;
+}
+
+std::string level_name(const std::string& text) {
+    constexpr char NAME[] = "\"Name:";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, sizeof NAME - 1, NAME) == 0) {
+            std::string name;
+            for (size_t i = start + sizeof NAME - 1; i < end && name.size() < MAX_LEVEL_NAME; i++) {
+                const unsigned char c = static_cast<unsigned char>(text[i]);
+                if (c == '\r' && i + 1 == end) break;
+                if (name.empty() && c == ' ') continue;
+                name += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+            }
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            return name;
+        }
+        start = end + 1;
+    }
+    return "";
 }

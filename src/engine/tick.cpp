@@ -1,5 +1,6 @@
 // The simulation tick: one fixed 5 ms step of the whole world.
 #include <algorithm>
+#include <climits>
 
 #include "brakkel.h"
 
@@ -139,6 +140,7 @@ void touch_door(const Touch& t) {
 // goes on afterwards over the map of the level just loaded.
 void touch_exit(const Touch&) {
     if (game.coins <= game.coinsTotal / 2) return;
+    finishedLevel = {game.level, levelTicks, game.coins, game.coinsTotal, game.rings[0] + game.rings[1] + game.rings[2]};
     new_level(game.level + 1);
     game.pendingScreen = SCREEN_LEVELOVER;
 }
@@ -306,7 +308,11 @@ void compact_effects() {
 
 }  // namespace
 
+int levelTicks = 0;
+LevelRun finishedLevel = {};
+
 void next_frame_tick() {
+    if (levelTicks < INT_MAX) levelTicks++;
     respawn_if_dead();
     if (game_is_over()) return;
     fall_out_of_map();

@@ -78,6 +78,27 @@ TEST(BuiltinLevel, LoadsForAnEmptyFile) {
     EXPECT_EQ(game.width, 55);
 }
 
+TEST(LevelHeader, Name) {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"\"Name: First Steps\n\"Author: us\n#####\n", "First Steps"},
+        {"\"Author: us\r\n\"Name:Ice  \r\n", "Ice"},
+        {"#####\n\"Name: Late\n", "Late"},
+        {"\" Name: indented\n", ""},
+        {"\"Name:\n", ""},
+        {"\"Name: tab\there\x80\n", "tab?here?"},
+        {"\"Name: 0123456789012345678901234567890123456789tail\n", "0123456789012345678901234567890123456789"},
+        {"\"Name: no line end", "no line end"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(level_name(c.text), c.name);
+    }
+}
+
 TEST(LevelLoader, SetsUpThePlayerAndTheLevelState) {
     reset_game();
     game.score = 40;

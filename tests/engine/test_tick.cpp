@@ -451,6 +451,29 @@ TEST(Contacts, ExitNeedsMoreThanHalfTheCoins) {
     }
 }
 
+// The exit keeps how the level went before it loads the next one, which
+// starts its count of ticks anew.
+TEST(Contacts, ExitKeepsTheRunOfTheLevelLeft) {
+    load(stage(4, 12, {"???"}));
+    game.level = 4;
+    levelTicks = 41;
+    game.coinsTotal = 10;
+    game.coins = 7;
+    game.rings = {1, 0, 1};
+    finishedLevel = {};
+    testing::internal::CaptureStderr();
+    tick();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(finishedLevel.level, 4);
+    EXPECT_EQ(finishedLevel.ticks, 42) << "the exit's own tick counts";
+    EXPECT_EQ(finishedLevel.coins, 7);
+    EXPECT_EQ(finishedLevel.coinsTotal, 10);
+    EXPECT_EQ(finishedLevel.rings, 2);
+    EXPECT_EQ(levelTicks, 0);
+    tick();
+    EXPECT_EQ(levelTicks, 1);
+}
+
 TEST(Contacts, TrampolineBouncesFromItsBottomRowAndLooksUpItsEffectAtTheBlocksFirstColumn) {
     const struct {
         int col, row;   // the trampoline's left end
