@@ -90,17 +90,24 @@ void open_gamepads() {
 
 Action gamepad_action(const SDL_Event& e, bool paused) {
     if (e.type == SDL_JOYHATMOTION) return direction_change(pad_of(e.jhat.which).hatDir, hat_direction(e.jhat.value));
-    const Pad& pad = pad_of(e.jbutton.which);
-    for (const Binding& b : pad.buttons)
+    const std::vector<Binding>& bound = bound_pad_buttons();
+    for (const Binding& b : bound.empty() ? pad_of(e.jbutton.which).buttons : bound)
         if (b.code == e.jbutton.button) return binding_action(&b, e.type == SDL_JOYBUTTONDOWN, paused);
     return NO_ACTION;
 }
 
-void poll_gamepad_sticks(LoopState& state) {
+std::vector<Action> stick_actions() {
+    std::vector<Action> actions;
     for (Pad& pad : pads) {
         if (pad.stickX < 0 || pad.stickY < 0) continue;
         const int dir = stick_direction(SDL_JoystickGetAxis(pad.joystick, pad.stickX),
                                         SDL_JoystickGetAxis(pad.joystick, pad.stickY));
-        run_action(direction_change(pad.stickDir, dir), state);
+        const Action action = direction_change(pad.stickDir, dir);
+        if (action.command != Command::none) actions.push_back(action);
     }
+    return actions;
+}
+
+void poll_gamepad_sticks(LoopState& state) {
+    for (const Action& action : stick_actions()) run_action(action, state);
 }

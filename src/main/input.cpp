@@ -1,6 +1,7 @@
 // What keys, pad buttons and the window's events ask for: the key and
 // button tables, and the commands they run.
 #include "frontend.h"
+#include "key_names.h"
 
 namespace {
 
@@ -11,27 +12,52 @@ constexpr int DOWN = 3;
 
 using C = Command;
 
-// P, Pause and F11 are the desktop's additions; every other key is the
-// game's own.
-constexpr std::array<Binding, 14> keyBindings = {{
-    {SDLK_ESCAPE, C::quit, C::none, -1, C::quit},
-    {SDLK_SPACE, C::jump, C::release_jump, -1, C::pause},
-    {SDLK_LSHIFT, C::bomb, C::none, -1, C::none},
-    {SDLK_LALT, C::attack, C::none, -1, C::none},
-    {SDLK_LCTRL, C::special, C::none, -1, C::none},
-    {SDLK_LEFT, C::hold, C::let_go, LEFT, C::hold},
-    {SDLK_UP, C::hold, C::let_go, UP, C::hold},
-    {SDLK_RIGHT, C::hold, C::let_go, RIGHT, C::hold},
-    {SDLK_DOWN, C::hold, C::let_go, DOWN, C::hold},
-    {SDLK_RSHIFT, C::restart, C::none, -1, C::none},
-    {SDLK_RCTRL, C::skip, C::none, -1, C::none},
-    {SDLK_p, C::pause, C::none, -1, C::pause},
-    {SDLK_PAUSE, C::pause, C::none, -1, C::pause},
-    {SDLK_F11, C::fullscreen, C::none, -1, C::fullscreen},
+// What each of the player's actions does, in the order of save::PlayAction.
+constexpr std::array<Binding, save::PLAY_ACTIONS> actionBindings = {{
+    {0, C::hold, C::let_go, LEFT, C::hold},
+    {0, C::hold, C::let_go, RIGHT, C::hold},
+    {0, C::hold, C::let_go, UP, C::hold},
+    {0, C::hold, C::let_go, DOWN, C::hold},
+    {0, C::jump, C::release_jump, -1, C::pause},
+    {0, C::bomb, C::none, -1, C::none},
+    {0, C::special, C::none, -1, C::none},
+    {0, C::attack, C::none, -1, C::none},
+    {0, C::restart, C::none, -1, C::none},
+    {0, C::skip, C::none, -1, C::none},
+    {0, C::pause, C::none, -1, C::pause},
 }};
 
-template <size_t N>
-const Binding* find_binding(const std::array<Binding, N>& table, int code) {
+// Escape and F11 are no player's action and cannot be bound: Escape quits,
+// or in the player's flow opens the pause menu; F11 is the window's.
+std::vector<Binding> key_table(const save::Settings& s) {
+    std::vector<Binding> table = {{SDLK_ESCAPE, C::quit, C::none, -1, C::quit}};
+    for (int a = 0; a < save::PLAY_ACTIONS; a++) {
+        for (const std::string& name : s.keys[static_cast<size_t>(a)]) {
+            Binding b = actionBindings[static_cast<size_t>(a)];
+            b.code = key_code(name);
+            if (b.code >= 0 && b.code != SDLK_ESCAPE && b.code != SDLK_F11) table.push_back(b);
+        }
+    }
+    table.push_back({SDLK_F11, C::fullscreen, C::none, -1, C::fullscreen});
+    return table;
+}
+
+std::vector<Binding> pad_table(const save::Settings& s) {
+    std::vector<Binding> table;
+    if (s.padButtons == save::default_settings().padButtons) return table;
+    for (int a = 0; a < save::PLAY_ACTIONS; a++) {
+        Binding b = actionBindings[static_cast<size_t>(a)];
+        b.code = s.padButtons[static_cast<size_t>(a)];
+        if (b.code != save::NO_BUTTON) table.push_back(b);
+    }
+    return table;
+}
+
+std::vector<Binding> keyBindings = key_table(save::default_settings());
+std::vector<Binding> padBindings;  // empty: each pad plays with its own layout
+Command quitButton = C::quit;       // what Escape and the handheld's Start do in play
+
+const Binding* find_binding(const std::vector<Binding>& table, int code) {
     for (const Binding& b : table)
         if (b.code == code) return &b;
     return nullptr;
@@ -64,10 +90,19 @@ const std::array<Binding, 10> handheldButtons = {{
     {11, C::quit, C::none, -1, C::quit},            // Start
 }};
 
+void use_bindings(const save::Settings& s, Command quit) {
+    quitButton = quit;
+    keyBindings = key_table(s);
+    padBindings = pad_table(s);
+}
+
+const std::vector<Binding>& bound_pad_buttons() { return padBindings; }
+
 Action binding_action(const Binding* binding, bool pressed, bool paused) {
     if (!binding) return NO_ACTION;
     if (!pressed) return {binding->release, binding->dir};
-    return {paused ? binding->pausedPress : binding->press, binding->dir};
+    if (paused) return {binding->pausedPress, binding->dir};
+    return {binding->press == C::quit ? quitButton : binding->press, binding->dir};
 }
 
 Action event_action(const SDL_Event& e, bool paused) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brakkel.h"
+#include "save.h"
 #include "shell.h"
 
 enum class Command {
@@ -37,6 +38,16 @@ Action binding_action(const Binding* binding, bool pressed, bool paused);
 // pad whose layout SDL does not know.
 extern const std::array<Binding, 10> handheldButtons;
 
+// The key and pad tables of the settings' bindings. Escape, and the Start of
+// a pad in the handheld's layout, do `quit` in play: quit, or in the
+// player's flow pause; F11 toggles the full screen. Pad
+// buttons left at their defaults keep each pad's own layout, the common one
+// for a pad SDL knows and the handheld's for any other; bound anew, they are
+// every pad's.
+void use_bindings(const save::Settings& settings, Command quit);
+// The pad buttons bound anew; empty while they are at their defaults.
+const std::vector<Binding>& bound_pad_buttons();
+
 // What an input event asks for, in play or while paused.
 Action event_action(const SDL_Event& event, bool paused);
 void run_action(const Action& action, LoopState& state);
@@ -63,3 +74,5 @@ Action gamepad_action(const SDL_Event& event, bool paused);
 // a stick that leaves or enters its dead zone holds or lets go of a
 // direction.
 void poll_gamepad_sticks(LoopState& state);
+// What the sticks' moves since the last look ask for.
+std::vector<Action> stick_actions();
