@@ -167,3 +167,9 @@ void load_playlist() {
     }
     playlistCount = count;
 }
+
+void set_volumes(int music, int sound) {
+    if (!audio_open()) return;
+    Mix_VolumeMusic(music * MIX_MAX_VOLUME / save::MAX_VOLUME);
+    Mix_Volume(-1, sound * MIX_MAX_VOLUME / save::MAX_VOLUME);
+}

@@ -15,3 +15,5 @@ bool audio_open();
 bool readable_file(const char* path);
 // Mix_LoadMUS(path), the same music from the same file, loaded faster.
 Mix_Music* load_music(const char* path);
+// The music's and the sounds' volumes, 0 (silent) to 10 (full).
+void set_volumes(int music, int sound);

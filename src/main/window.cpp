@@ -36,21 +36,25 @@ bool desktop_area(int& w, int& h) {
     return true;
 }
 
+bool scalingOfThePlayer = false;  // SDL12COMPAT_WINDOW_SCALING was set before the game ran
+
 // sdl12-compat reads its scaling when the video mode is set. A player's own
 // setting wins over the game's choice.
 void set_window_scaling(int scale) {
-    if (std::getenv(SCALING_SETTING)) return;
-    if (scale <= 0) {
-        int w = 0;
-        int h = 0;
-        scale = desktop_area(w, h) ? fitting_scale(w, h) : 1;
-    }
+    if (scalingOfThePlayer) return;
+    if (scale <= 0) scale = largest_scale();
     char value[16];
     std::snprintf(value, sizeof value, "%d", scale);
     setenv(SCALING_SETTING, value, 1);
 }
 
 }  // namespace
+
+int largest_scale() {
+    int w = 0;
+    int h = 0;
+    return desktop_area(w, h) ? fitting_scale(w, h) : 1;
+}
 
 int fitting_scale(int areaW, int areaH) {
     int scale = 1;
@@ -60,6 +64,7 @@ int fitting_scale(int areaW, int areaH) {
 
 // sdl12-compat reads these when SDL starts; a player's own settings win.
 void prepare_window() {
+    scalingOfThePlayer = std::getenv(SCALING_SETTING) != nullptr;
     setenv(SCALE_METHOD_SETTING, "nearest", 0);
     for (const auto& [name, value] : PRESENTATION_SETTINGS) setenv(name, value, 0);
 }
@@ -79,6 +84,18 @@ SDL_Surface* open_window(const WindowOptions& options) {
 
 void toggle_fullscreen() {
     if (screen && SDL_WM_ToggleFullScreen(screen)) screen = SDL_GetVideoSurface();
+    const bool fullscreen = screen && (screen->flags & SDL_FULLSCREEN);
+    if (fullscreen == profile.settings.fullscreen) return;
+    profile.settings.fullscreen = fullscreen;
+    keep_settings();
+}
+
+// The mode is set anew in the window; the full screen is left as it is, and
+// the scale comes with the next window.
+void rescale_window(int scale) {
+    if (!screen || (screen->flags & SDL_FULLSCREEN)) return;
+    set_window_scaling(scale);
+    if (SDL_Surface* surface = SDL_SetVideoMode(SCREEN_W, SCREEN_H, SCREEN_BPP, SDL_DOUBLEBUF)) screen = surface;
 }
 
 void toggle_fullscreen_and_show() {

@@ -12,11 +12,17 @@ struct WindowOptions {
 // The largest whole magnification of the screen that fits the area, at
 // least 1.
 int fitting_scale(int areaW, int areaH);
+// The largest that fits the desktop here, 1 where it cannot be told.
+int largest_scale();
 // Before SDL starts: sharp pixels when SDL magnifies.
 void prepare_window();
 // After SDL has started: the video mode, magnified, or the full screen.
 SDL_Surface* open_window(const WindowOptions& options);
+// The full screen or the window; the settings keep which.
 void toggle_fullscreen();
+// The window magnified anew (0: the largest that fits), unless the player's
+// environment sets the magnification.
+void rescale_window(int scale);
 
 // F11 and Alt+Enter while a screen waits for a button: they toggle the full
 // screen and are no button. An Alt press waits for the next key to tell
@@ -34,3 +40,6 @@ void show_again(const SDL_Event& event);
 
 // Play stands still until the player resumes or quits (state.quit).
 void run_pause(LoopState& state);
+// The same with the pause menu: Continue, Restart level, Options, Quit to
+// title (state.toTitle) and Quit.
+void run_pause_menu(LoopState& state);
