@@ -116,7 +116,10 @@ Options parse_options(int argc, char** argv) {
         case OPT_FULLSCREEN: options.window.fullscreen = true; break;
         case OPT_CLASSIC: options.classic = true; break;
         case OPT_DATA: options.dataDir = optarg; break;
-        case OPT_LEVEL: options.level = parse_number(optarg, 1, MAX_LEVEL, "invalid level"); break;
+        case OPT_LEVEL:
+            options.level = parse_number(optarg, 1, MAX_LEVEL, "invalid level");
+            options.levelGiven = true;
+            break;
         case OPT_LEVEL_FILE: options.levelFile = level_file(optarg); break;
         case OPT_RECORD: options.record = absolute(optarg); break;
         case OPT_PLAY: options.play = absolute(optarg); break;

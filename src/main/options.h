@@ -19,6 +19,7 @@ struct Options {
     std::string play;       // --play, made absolute
     std::string dataDir;    // --data; "" to search
     int level = 1;          // the level a new game starts at
+    bool levelGiven = false;  // --level was given
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
     std::string edit;       // --edit, made absolute; "" to play
     bool classic = false;   // --classic: the original flow, nothing read or written

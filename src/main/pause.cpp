@@ -1,6 +1,9 @@
 // The pause: the last frame stays on screen, dimmed, with "Paused" over it;
-// nothing advances and the music and sounds wait.
+// nothing advances and the music and sounds wait. In the player's flow the
+// pause menu is there too.
 #include "frontend.h"
+#include "menu_view.h"
+#include "title.h"
 
 namespace {
 
@@ -17,21 +20,46 @@ void dim_screen() {
     SDL_BlitSurface(shade.get(), nullptr, screen, nullptr);
 }
 
-void draw_paused() {
+const MenuLook PAUSE_LOOK = {140, 120, 200, 5, true, {}};
+constexpr int PAUSED_MENU_Y = 40;
+
+void draw_paused_at(int y) {
     dim_screen();
     int w = 0;
     int h = 0;
     TTF_Font* font = style_font(STYLE_HEADLINE);
     if (font && TTF_SizeText(font, PAUSED, &w, &h) == 0)
-        draw_text_line(STYLE_HEADLINE, (SCREEN_W - w) / 2, (SCREEN_H - h) / 2, PAUSED);
+        draw_text_line(STYLE_HEADLINE, (SCREEN_W - w) / 2, y < 0 ? (SCREEN_H - h) / 2 : y, PAUSED);
+}
+
+void draw_paused() {
+    draw_paused_at(-1);
     SDL_Flip(screen);
+}
+
+void pause_sounds() {
+    Mix_PauseMusic();
+    Mix_Pause(-1);
+}
+
+void resume(LoopState& state) {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+    state.pause = false;
+    state.tickClock = SDL_GetTicks();  // the time paused is not simulated
+}
+
+// What is held when the menu opens is let go: its release comes while the
+// menu has the keys.
+void let_go_of_held(LoopState& state) {
+    if (state.heldDir >= 0) run_action({Command::let_go, state.heldDir}, state);
+    run_action({Command::release_jump, -1}, state);
 }
 
 }  // namespace
 
 void run_pause(LoopState& state) {
-    Mix_PauseMusic();
-    Mix_Pause(-1);
+    pause_sounds();
     draw_paused();
     SDL_Event e;
     while (SDL_WaitEvent(&e)) {
@@ -47,8 +75,37 @@ void run_pause(LoopState& state) {
         if (!demo_playing() || action.command == Command::quit) run_action(action, state);
         if (state.quit) break;
     }
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
-    state.pause = false;
-    state.tickClock = SDL_GetTicks();  // the time paused is not simulated
+    resume(state);
+}
+
+void run_pause_menu(LoopState& state) {
+    if (demo_playing()) {  // a demo takes no restart: its inputs are all in it
+        run_pause(state);
+        return;
+    }
+    pause_sounds();
+    let_go_of_held(state);
+    const SurfacePtr frame(SDL_DisplayFormat(screen));
+    menu::Menu m = menu::pause_menu(can_quit());
+    const auto draw = [&] {
+        if (frame) SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);
+        draw_paused_at(PAUSED_MENU_Y);
+        draw_boxed_menu(m, PAUSE_LOOK);
+    };
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, PAUSE_LOOK, draw, fresh);
+        if (key == MenuKey::back) break;
+        if (key != MenuKey::choose) continue;
+        const menu::Choice choice = menu::choose(m);
+        if (choice == menu::Choice::options) {
+            run_options();
+            continue;
+        }
+        if (choice == menu::Choice::restart) run_action({Command::restart, -1}, state);
+        if (choice == menu::Choice::quit_to_title) state.toTitle = true;
+        if (choice == menu::Choice::quit || choice == menu::Choice::quit_to_title) state.quit = true;
+        break;
+    }
+    if (frame) SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);
+    resume(state);
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "frontend.h"
+#include "title.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ void show_image(SDL_Surface* image) {
 }
 
 void show_pending_screen(LoopState& state) {
+    if (game.pendingScreen == SCREEN_NONE) return;
+    const std::vector<std::string> lines = flow.between_levels(game.pendingScreen);
     switch (game.pendingScreen) {
-    case SCREEN_LEVELOVER: show_levelover(); break;
+    case SCREEN_LEVELOVER: show_levelover(lines); break;
     case SCREEN_GAMEOVER: show_gameover(); break;
     case SCREEN_GETREADY: show_getready(); break;
     default: return;
@@ -77,8 +80,21 @@ void take_input(LoopState& state, const DemoFrame* played) {
     }
 }
 
+std::vector<std::string> no_lines(int) { return {}; }
+
+// A level started is where the next session continues; a level finished
+// shows its result and best.
+std::vector<std::string> keep_progress_between_levels(int screen) {
+    std::vector<std::string> lines;
+    if (screen == SCREEN_LEVELOVER) lines = note_level_finished(finishedLevel);
+    if (screen != SCREEN_GAMEOVER) note_level_started(game.level);
+    return lines;
+}
+
 }  // namespace
 
+const Flow PLAYER_FLOW = {true, true, player_title, run_pause_menu, keep_progress_between_levels};
+const Flow CLASSIC_FLOW = {false, false, classic_title, run_pause, no_lines};
 Flow flow = PLAYER_FLOW;
 
 bool ends_screen(const SDL_Event& e, Uint32 shownMs, const Flow& f) {
@@ -119,7 +135,7 @@ bool run_frame(LoopState& state) {
     const DemoFrame* played = demo_playing() ? next_demo_frame() : nullptr;
     take_input(state, played);
     if (!demo_playing()) poll_gamepad_sticks(state);
-    if (state.pause) run_pause(state);
+    if (state.pause) flow.pause(state);
 
     if (state.heldDir != state.passedDir) set_player_direction(state.heldDir);
 
@@ -141,6 +157,15 @@ bool run_frame(LoopState& state) {
     return false;
 }
 
+// The player's settings and progress, read unless in the original flow or
+// the editor, written unless a demo is played.
+void load_saved_state(const Options& options, WindowOptions& window) {
+    if (options.classic || !options.edit.empty()) return;
+    load_profile(true, options.play.empty());
+    if (window.scale == 0) window.scale = profile.settings.scale;
+    window.fullscreen = window.fullscreen || profile.settings.fullscreen;
+}
+
 int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     flow = options.classic ? CLASSIC_FLOW : PLAYER_FLOW;
@@ -148,16 +173,19 @@ int SDL_main(int argc, char** argv) {
     levelFile = options.levelFile;
     if (!options.play.empty() && !start_playing(options.play, options.levelFile)) std::exit(EXIT_USAGE);
     if (!options.record.empty() && !start_recording(options.record)) std::exit(EXIT_CANNOT_CREATE);
+    WindowOptions window = options.window;
+    load_saved_state(options, window);
     prepare_window();
     if (!init_sdl()) std::exit(EXIT_NO_SDL);
     std::atexit(release_assets);
 
-    screen = open_window(options.window);
+    screen = open_window(window);
     if (!screen) std::exit(EXIT_NO_VIDEO_MODE);
     SDL_WM_SetCaption(CAPTION, nullptr);
 
     load_assets();
     if (!options.edit.empty()) return run_editor(options.edit);
+    if (!options.classic) apply_settings();
 
     show_image(compo.get());
     if (wait_button() && flow.quitsEverywhere) return 0;
@@ -165,15 +193,12 @@ int SDL_main(int argc, char** argv) {
     show_image(title.get());
     load_playlist();
     load_tips();
-    const int quitAtTitle = wait_button();
-
-    new_game();
-    new_level(demo_start_level(options.level));
-
-    LoopState state;
-    state.tickClock = SDL_GetTicks();
-    if (quitAtTitle) return 0;
-    while (!run_frame(state)) {
+    while (flow.title(options)) {
+        LoopState state;
+        state.tickClock = SDL_GetTicks();
+        while (!run_frame(state)) {
+        }
+        if (!state.toTitle) break;
     }
     return finish_demo() ? 0 : EXIT_IO_ERROR;
 }

@@ -1,22 +1,34 @@
 // Start-up and main loop (shell.cpp).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "brakkel.h"
 #include "sdl_owners.h"
+
+struct Options;
+struct LoopState;
 
 constexpr int TICK_MS = 5;
 
 int SDL_main(int argc, char** argv);
 
-// The flow around play, chosen once at start-up: the player's, or with
-// --classic exactly the original's, where a screen ends on any button, its
-// release too, and a quit asked for on a screen during play is dropped.
+// The flow around play, chosen once at start-up: the player's, with its
+// menus and saved state, or with --classic exactly the original's, where a
+// screen ends on any button, its release too, a quit asked for on a screen
+// during play is dropped, and nothing is read or written.
 struct Flow {
     bool pressOnly;        // a screen ends on a press only, and not in its first moments
     bool quitsEverywhere;  // a quit asked for on any screen ends the game
+    // The title: starts a game and returns true, or false to quit.
+    bool (*title)(const Options& options);
+    void (*pause)(LoopState& state);
+    // A screen between levels is to show: the lines it adds to its own.
+    std::vector<std::string> (*between_levels)(int screen);
 };
-constexpr Flow PLAYER_FLOW = {true, true};
-constexpr Flow CLASSIC_FLOW = {false, false};
+extern const Flow PLAYER_FLOW;
+extern const Flow CLASSIC_FLOW;
 extern Flow flow;
 
 // In the player's flow a press within this long of a screen's appearing is
@@ -42,6 +54,7 @@ struct LoopState {
     int passedDir = -2;      // held direction at the end of the previous frame
     Uint32 tickClock = 0;    // SDL_GetTicks after the last ticks or screen
     bool quit = false;
+    bool toTitle = false;    // with quit: back to the title, not out of the game
     bool pause = false;      // the player asked for a pause, or the window lost focus
 };
 

@@ -44,6 +44,8 @@ constexpr int TIP_Y = 185;
 constexpr int TILE = 16;
 
 constexpr int TEXT_X = 57;
+constexpr int RESULT_Y = 107;
+constexpr int RESULT_LINE_H = 22;
 
 // Level without coins: nothing is missing, so 100%.
 int coin_percent() {
@@ -186,9 +188,14 @@ void show_getready() {
     present_and_wait();
 }
 
-void show_levelover() {
+void show_levelover(const std::vector<std::string>& lines) {
     draw_bg();
     draw_text(STYLE_HEADLINE, TEXT_X, 57, "Level Completed!");
+    int y = RESULT_Y;
+    for (const std::string& line : lines) {
+        draw_text(STYLE_TIP, TEXT_X, y, line.c_str());
+        y += RESULT_LINE_H;
+    }
     draw_tip();
     present_and_wait();
 }

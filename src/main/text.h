@@ -1,6 +1,9 @@
 // Text, status line and screens (text.cpp).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "brakkel.h"
 #include "sdl_owners.h"
 
@@ -20,5 +23,6 @@ void draw_bg();
 void load_tips();
 void draw_tip();
 void show_getready();
-void show_levelover();
+// The level's result and best under the headline, in the player's flow.
+void show_levelover(const std::vector<std::string>& lines);
 void show_gameover();

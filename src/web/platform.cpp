@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend.h"
+#include "title.h"
 
 // ---------------------------------------------------------------------------
 // What the desktop's own files do (the SDL 2 bridge and the frames' pace):
@@ -16,6 +17,9 @@
 // ---------------------------------------------------------------------------
 
 bool usable_desktop_area(int&, int&) { return false; }
+
+// A page is closed by its reader, not by the game: no menu offers to quit.
+bool can_quit() { return false; }
 
 bool known_pad_layout(int, PadLayout&) { return false; }
 

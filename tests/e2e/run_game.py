@@ -295,6 +295,7 @@ def run_player_flow(display, binary, data):
                 break
             game.key("keyup", "space")
         check(title.pixels != splash.pixels, "player's flow: a press ends the splash")
+        title = gs.steady(game, title, timeout=gs.PATIENCE)  # the title's menu is drawn
         game.key("keyup", "space")
         time.sleep(1.0 * game.slow)
         check(game.shot().pixels == title.pixels, "player's flow: letting go of the key does not pass the title")

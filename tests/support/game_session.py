@@ -231,7 +231,9 @@ class Game:
     """The game program started in a working directory on the display; its
     standard output and error go to files there. `slow` stretches every wait
     (for a run under valgrind). `env` sets variables of its environment
-    (SDL_AUDIODRIVER, for one, else "dummy"), or removes those set to None."""
+    (SDL_AUDIODRIVER, for one, else "dummy"; XDG_CONFIG_HOME and
+    XDG_DATA_HOME, else "config" and "share" in the working directory), or
+    removes those set to None."""
 
     def __init__(self, display, command, workdir, slow=1.0, env=None, classic=True):
         """The game as the command starts it; with --classic unless told
@@ -241,6 +243,10 @@ class Game:
             command = list(command) + ["--classic"]
         run_env = display.env()
         run_env["SDL_AUDIODRIVER"] = "dummy"  # no sound card here: mix into nothing
+        # The player's flow keeps settings and progress: in the working
+        # directory, never in the home of whoever runs the tests.
+        run_env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
+        run_env["XDG_DATA_HOME"] = os.path.join(workdir, "share")
         for name, value in (env or {}).items():
             if value is None:
                 run_env.pop(name, None)

@@ -1,0 +1,208 @@
+// Menus drawn in the game's own text and the waits on them.
+#include "menu_view.h"
+
+#include <algorithm>
+
+#include "frontend.h"
+
+namespace {
+
+constexpr int MENU_STYLE = STYLE_TIP;
+constexpr Uint8 BAR_R = 0;
+constexpr Uint8 BAR_G = 64;
+constexpr Uint8 BAR_B = 64;
+constexpr Uint8 PANEL_R = 0;
+constexpr Uint8 PANEL_G = 127;
+constexpr Uint8 PANEL_B = 127;
+constexpr SDL_Rect PANEL = {25, 25, 430, 222};
+constexpr int HEADING_X = 40;
+constexpr int HEADING_Y = 30;
+constexpr int FOOT_Y = 222;
+constexpr Uint32 POLL_MS = 10;
+constexpr Uint8 BOX_ALPHA = 160;
+
+std::vector<int> shown_items(const menu::Menu& m) {
+    std::vector<int> shown;
+    for (size_t i = 0; i < m.items.size(); i++)
+        if (m.items[i].shown) shown.push_back(static_cast<int>(i));
+    return shown;
+}
+
+// The first shown row on the screen: the selection stays in view.
+int first_row(const menu::Menu& m, const MenuLook& look, const std::vector<int>& shown) {
+    const int count = static_cast<int>(shown.size());
+    if (count <= look.rows) return 0;
+    const int at = static_cast<int>(std::find(shown.begin(), shown.end(), m.selected) - shown.begin());
+    return std::clamp(at - look.rows / 2, 0, count - look.rows);
+}
+
+int text_width(const std::string& text) {
+    int w = 0;
+    int h = 0;
+    TTF_Font* font = style_font(MENU_STYLE);
+    return font && TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+void draw_row(const std::string& label, const MenuLook& look, int y) {
+    size_t start = 0;
+    for (size_t column = 0;; column++) {
+        const size_t tab = label.find('\t', start);
+        const std::string part = label.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        int x = look.x + (column == 0 ? 0 : look.columns.at(std::min(column, look.columns.size()) - 1));
+        if (look.centred && column == 0) x = look.x + (look.w - text_width(part)) / 2;
+        if (!part.empty()) draw_text_line(MENU_STYLE, x, y, part.c_str());
+        if (tab == std::string::npos || look.columns.empty()) return;
+        start = tab + 1;
+    }
+}
+
+bool is_key(const SDL_Event& e, SDLKey key) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == key; }
+
+// What an event asks of a menu; `step` set for a move.
+bool menu_input(const SDL_Event& e, int& step, MenuKey& key) {
+    step = 0;
+    if (is_key(e, SDLK_RETURN) || is_key(e, SDLK_KP_ENTER) || is_key(e, SDLK_SPACE)) {
+        key = MenuKey::choose;
+        return true;
+    }
+    if (is_key(e, SDLK_BACKSPACE)) {
+        key = MenuKey::back;
+        return true;
+    }
+    if (is_key(e, SDLK_DELETE)) {
+        key = MenuKey::clear;
+        return true;
+    }
+    if (is_key(e, SDLK_UP)) step = -1;
+    if (is_key(e, SDLK_DOWN)) step = 1;
+    if (step) return false;
+    const Action action = event_action(e, false);
+    switch (action.command) {
+    case Command::hold:
+        if (action.dir == DIR_UP) step = -1;
+        if (action.dir == DIR_DOWN) step = 1;
+        if (action.dir == DIR_LEFT || action.dir == DIR_RIGHT) {
+            key = action.dir == DIR_LEFT ? MenuKey::left : MenuKey::right;
+            return true;
+        }
+        return false;
+    case Command::jump: key = MenuKey::choose; return true;
+    case Command::pause:
+    case Command::quit: key = MenuKey::back; return e.type != SDL_QUIT && e.type != SDL_ACTIVEEVENT;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void draw_menu(const menu::Menu& m, const MenuLook& look) {
+    const std::vector<int> shown = shown_items(m);
+    const int first = first_row(m, look, shown);
+    const int last = std::min(static_cast<int>(shown.size()), first + look.rows);
+    for (int row = first; row < last; row++) {
+        const int y = look.y + (row - first) * MENU_ROW_H;
+        if (shown[static_cast<size_t>(row)] == m.selected) {
+            SDL_Rect bar = {static_cast<Sint16>(look.x - 6), static_cast<Sint16>(y), static_cast<Uint16>(look.w + 12),
+                            MENU_ROW_H};
+            SDL_FillRect(screen, &bar, SDL_MapRGB(screen->format, BAR_R, BAR_G, BAR_B));
+        }
+        draw_row(m.items[static_cast<size_t>(shown[static_cast<size_t>(row)])].label, look, y + 1);
+    }
+}
+
+void draw_boxed_menu(const menu::Menu& m, const MenuLook& look) {
+    const int rows = std::min(look.rows, static_cast<int>(shown_items(m).size()));
+    const SurfacePtr box(SDL_CreateRGBSurface(SDL_SWSURFACE, look.w + 24, rows * MENU_ROW_H + 8, 32, 0, 0, 0, 0));
+    if (box) {
+        SDL_FillRect(box.get(), nullptr, SDL_MapRGB(box->format, 0, 0, 0));
+        SDL_SetAlpha(box.get(), SDL_SRCALPHA, BOX_ALPHA);
+        SDL_Rect dst = {static_cast<Sint16>(look.x - 12), static_cast<Sint16>(look.y - 4), 0, 0};
+        SDL_BlitSurface(box.get(), nullptr, screen, &dst);
+    }
+    draw_menu(m, look);
+}
+
+int menu_row_at(const menu::Menu& m, const MenuLook& look, int x, int y) {
+    const std::vector<int> shown = shown_items(m);
+    if (x < look.x - 6 || x >= look.x + look.w + 6 || y < look.y) return -1;
+    const int row = (y - look.y) / MENU_ROW_H;
+    if (row >= look.rows) return -1;
+    const int index = first_row(m, look, shown) + row;
+    return index < static_cast<int>(shown.size()) ? index : -1;
+}
+
+void draw_menu_screen(const char* heading, const std::string& foot) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B));
+    SDL_Rect panel = PANEL;
+    SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, PANEL_R, PANEL_G, PANEL_B));
+    draw_text_line(STYLE_BODY, HEADING_X, HEADING_Y, heading);
+    if (!foot.empty()) draw_text_line(MENU_STYLE, HEADING_X, FOOT_Y, foot.c_str());
+}
+
+MenuKey wait_menu(menu::Menu& m, const MenuLook& look, const std::function<void()>& draw, bool fresh) {
+    const Uint32 shown = SDL_GetTicks();
+    bool guarded = fresh;
+    for (bool redraw = true;; redraw = false) {
+        if (redraw) {
+            draw();
+            SDL_Flip(screen);
+        }
+        SDL_Event e;
+        if (!SDL_PollEvent(&e)) {
+            for (const Action& action : stick_actions()) {
+                if (action.command != Command::hold) continue;
+                if (action.dir == DIR_LEFT) return MenuKey::left;
+                if (action.dir == DIR_RIGHT) return MenuKey::right;
+                menu::move(m, action.dir == DIR_UP ? -1 : 1);
+                draw();
+                SDL_Flip(screen);
+            }
+            SDL_Delay(POLL_MS);
+            continue;
+        }
+        if (e.type == SDL_QUIT) end_game();
+        show_again(e);
+        if (guarded && SDL_GetTicks() - shown < SCREEN_GUARD_MS) continue;
+        guarded = false;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+            toggle_fullscreen_and_show();
+            continue;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            const int row = menu_row_at(m, look, e.button.x, e.button.y);
+            if (row >= 0 && menu::select_shown(m, row)) {
+                draw();
+                SDL_Flip(screen);
+                return MenuKey::choose;
+            }
+            continue;
+        }
+        int step = 0;
+        MenuKey key = MenuKey::choose;
+        if (menu_input(e, step, key)) return key;
+        if (step) {
+            menu::move(m, step);
+            draw();
+            SDL_Flip(screen);
+        }
+    }
+}
+
+bool wait_binding_press(int& code, bool& pad) {
+    SDL_Event e;
+    for (;;) {
+        if (!SDL_WaitEvent(&e) || e.type == SDL_QUIT) end_game();
+        show_again(e);
+        if (e.type == SDL_KEYDOWN) {
+            if (e.key.keysym.sym == SDLK_ESCAPE) return false;
+            code = e.key.keysym.sym;
+            pad = false;
+            return true;
+        }
+        if (e.type == SDL_JOYBUTTONDOWN) {
+            code = e.jbutton.button;
+            pad = true;
+            return true;
+        }
+    }
+}

@@ -1,0 +1,242 @@
+// The options: volumes, the window, key and pad bindings, the list of the
+// controls and the defaults. Every change is at work at once and saved.
+#include <string>
+
+#include "frontend.h"
+#include "key_names.h"
+#include "menu_view.h"
+#include "title.h"
+
+namespace {
+
+using save::PlayAction;
+
+constexpr const char* ACTION_LABELS[save::PLAY_ACTIONS] = {
+    "Left", "Right", "Up", "Down", "Jump", "Bomb", "Shot", "Teleport", "Restart level", "Skip level", "Pause",
+};
+const MenuLook OPTIONS_LOOK = {40, 62, 400, 7, false, {250}};
+const MenuLook CONTROLS_LOOK = {40, 62, 400, 7, false, {120, 300}};
+
+enum OptionRow { MUSIC, SOUND, FULL_SCREEN, SCALE, KEYS, PAD, CONTROLS, DEFAULTS, BACK };
+
+std::string on_off(bool on) { return on ? "On" : "Off"; }
+
+std::string scale_text(int scale) { return scale == 0 ? "Auto" : std::to_string(scale) + "x"; }
+
+std::string key_text(const std::string& name) { return name.empty() ? "-" : shown_key_name(name); }
+
+std::string button_text(int button) { return button == save::NO_BUTTON ? "-" : "button " + std::to_string(button); }
+
+const char* label_of(PlayAction action) { return ACTION_LABELS[static_cast<int>(action)]; }
+
+menu::Menu options_menu() {
+    const save::Settings& s = profile.settings;
+    menu::Menu m{{
+        {"Music volume\t" + std::to_string(s.musicVolume)},
+        {"Sound volume\t" + std::to_string(s.soundVolume)},
+        {"Full screen\t" + on_off(s.fullscreen)},
+        {"Window scale\t" + scale_text(s.scale)},
+        {"Keys"},
+        {"Pad buttons"},
+        {"Controls"},
+        {"Restore defaults"},
+        {"Back"},
+    }};
+    return m;
+}
+
+void settings_changed() {
+    apply_settings();
+    keep_settings();
+}
+
+int stepped(int value, int step, int low, int high) {
+    value += step;
+    return value < low ? high : value > high ? low : value;
+}
+
+// Left, right or choose on a row with a value.
+void change_option(int row, int step) {
+    save::Settings& s = profile.settings;
+    switch (row) {
+    case MUSIC: s.musicVolume = stepped(s.musicVolume, step, 0, save::MAX_VOLUME); break;
+    case SOUND:
+        s.soundVolume = stepped(s.soundVolume, step, 0, save::MAX_VOLUME);
+        play_sound(SND_COIN);  // to hear the new volume
+        break;
+    case FULL_SCREEN:
+        toggle_fullscreen();
+        return;  // the window keeps the setting
+    case SCALE:
+        s.scale = stepped(s.scale, step, 0, largest_scale());
+        rescale_window(s.scale);
+        break;
+    default: return;
+    }
+    settings_changed();
+}
+
+// The rows of the keys: each action's first and second key.
+menu::Menu keys_menu() {
+    menu::Menu m;
+    for (int a = 0; a < save::PLAY_ACTIONS; a++)
+        for (int slot = 0; slot < save::KEYS_PER_ACTION; slot++)
+            m.items.push_back({std::string(ACTION_LABELS[a]) + (slot ? " (second key)" : "") + "\t" +
+                               key_text(profile.settings.keys[static_cast<size_t>(a)][static_cast<size_t>(slot)])});
+    m.items.push_back({"Back"});
+    return m;
+}
+
+std::string bind_key_row(int row) {
+    const PlayAction action = static_cast<PlayAction>(row / save::KEYS_PER_ACTION);
+    const int slot = row % save::KEYS_PER_ACTION;
+    int code = 0;
+    bool pad = false;
+    if (!wait_binding_press(code, pad) || pad) return "";
+    const std::string name = key_name(code);
+    if (name.empty() || code == SDLK_F11) return "That key cannot be bound.";
+    PlayAction clash = action;
+    if (!save::bind_key(profile.settings, action, slot, name, clash))
+        return shown_key_name(name) + " is the key of " + label_of(clash) + ".";
+    settings_changed();
+    return "";
+}
+
+void run_keys() {
+    menu::Menu m = keys_menu();
+    std::string foot = "Enter: set a key, Delete: no key";
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
+            draw_menu_screen("Keys", foot);
+            draw_menu(m, OPTIONS_LOOK);
+        }, fresh);
+        const int row = m.selected;
+        const bool isBack = row == static_cast<int>(m.items.size()) - 1;
+        if (key == MenuKey::back || (key == MenuKey::choose && isBack)) return;
+        if (isBack) continue;
+        if (key == MenuKey::clear) {
+            profile.settings.keys[static_cast<size_t>(row / 2)][static_cast<size_t>(row % 2)].clear();
+            settings_changed();
+            foot.clear();
+        } else if (key == MenuKey::choose) {
+            draw_menu_screen("Keys", std::string("Press a key for ") + ACTION_LABELS[row / 2] + " (Escape: keep)");
+            draw_menu(m, OPTIONS_LOOK);
+            SDL_Flip(screen);
+            foot = bind_key_row(row);
+        }
+        const int selected = m.selected;
+        m = keys_menu();
+        m.selected = selected;
+    }
+}
+
+menu::Menu pad_menu() {
+    menu::Menu m;
+    for (int a = 0; a < save::PLAY_ACTIONS; a++)
+        m.items.push_back({std::string(ACTION_LABELS[a]) + "\t" + button_text(profile.settings.padButtons[static_cast<size_t>(a)])});
+    m.items.push_back({"Back"});
+    return m;
+}
+
+std::string bind_pad_row(int row) {
+    const PlayAction action = static_cast<PlayAction>(row);
+    for (;;) {
+        int code = 0;
+        bool pad = false;
+        if (!wait_binding_press(code, pad)) return "";
+        if (!pad) continue;
+        PlayAction clash = action;
+        if (!save::bind_pad_button(profile.settings, action, code, clash))
+            return button_text(code) + (code > save::MAX_PAD_BUTTON ? " cannot be bound." : std::string(" is the button of ") + label_of(clash) + ".");
+        settings_changed();
+        return "";
+    }
+}
+
+void run_pad() {
+    menu::Menu m = pad_menu();
+    std::string foot = "Enter: set a button, Delete: no button";
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
+            draw_menu_screen("Pad buttons", foot);
+            draw_menu(m, OPTIONS_LOOK);
+        }, fresh);
+        const int row = m.selected;
+        const bool isBack = row == save::PLAY_ACTIONS;
+        if (key == MenuKey::back || (key == MenuKey::choose && isBack)) return;
+        if (isBack) continue;
+        if (key == MenuKey::clear) {
+            profile.settings.padButtons[static_cast<size_t>(row)] = save::NO_BUTTON;
+            settings_changed();
+            foot.clear();
+        } else if (key == MenuKey::choose) {
+            draw_menu_screen("Pad buttons", std::string("Press a pad button for ") + ACTION_LABELS[row] + " (Escape: keep)");
+            draw_menu(m, OPTIONS_LOOK);
+            SDL_Flip(screen);
+            foot = bind_pad_row(row);
+        }
+        const int selected = m.selected;
+        m = pad_menu();
+        m.selected = selected;
+    }
+}
+
+}  // namespace
+
+void apply_settings() {
+    use_bindings(profile.settings, Command::pause);
+    set_volumes(profile.settings.musicVolume, profile.settings.soundVolume);
+}
+
+void run_controls() {
+    menu::Menu m;
+    const save::Settings& s = profile.settings;
+    for (int a = 0; a < save::PLAY_ACTIONS; a++) {
+        const auto& keys = s.keys[static_cast<size_t>(a)];
+        std::string shown = key_text(keys[0]);
+        if (!keys[1].empty()) shown = keys[0].empty() ? key_text(keys[1]) : shown + ", " + key_text(keys[1]);
+        m.items.push_back({std::string(ACTION_LABELS[a]) + "\t" + shown + "\t" + button_text(s.padButtons[static_cast<size_t>(a)])});
+    }
+    m.items.push_back({"Escape\tpause menu, back"});
+    m.items.push_back({"F11, Alt+Enter\tfull screen"});
+    m.items.push_back({"Back"});
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, CONTROLS_LOOK, [&] {
+            draw_menu_screen("Controls", "Action, keys, pad button");
+            draw_menu(m, CONTROLS_LOOK);
+        }, fresh);
+        if (key == MenuKey::back || key == MenuKey::choose) return;
+    }
+}
+
+void run_options() {
+    menu::Menu m = options_menu();
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
+            draw_menu_screen("Options", "Left and right change a value");
+            draw_menu(m, OPTIONS_LOOK);
+        }, fresh);
+        const int row = m.selected;
+        if (key == MenuKey::back) return;
+        if (key == MenuKey::left || key == MenuKey::right) change_option(row, key == MenuKey::left ? -1 : 1);
+        if (key == MenuKey::choose) {
+            switch (row) {
+            case KEYS: run_keys(); break;
+            case PAD: run_pad(); break;
+            case CONTROLS: run_controls(); break;
+            case DEFAULTS: {
+                const bool fullscreen = profile.settings.fullscreen;
+                profile.settings = save::default_settings();
+                profile.settings.fullscreen = fullscreen;
+                rescale_window(0);
+                settings_changed();
+                break;
+            }
+            case BACK: return;
+            default: change_option(row, 1); break;
+            }
+        }
+        m = options_menu();
+        m.selected = row;
+    }
+}

@@ -1,0 +1,97 @@
+// The player's saved state in the game: the files' places, reading them at
+// start-up and writing them when something changes.
+#include "profile.h"
+
+#include <cstdio>
+
+#include "demo.h"
+#include "files.h"
+#include "frontend.h"
+
+Profile profile;
+
+namespace {
+
+std::string path_in(const std::string& folder, const char* name) {
+    return folder.empty() ? "" : folder + "/" + name;
+}
+
+void print_notes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::fprintf(stderr, "brakkel: %s\n", note.c_str());
+}
+
+// A folder that cannot be written is said once; the game then plays on
+// without saving either file.
+void keep(std::string& path, const std::string& text) {
+    if (path.empty()) return;
+    std::string why;
+    if (save::store(path, text, why)) return;
+    std::fprintf(stderr, "brakkel: not saving the game's state: %s\n", why.c_str());
+    profile.settingsPath.clear();
+    profile.progressPath.clear();
+}
+
+std::string level_path(int level) { return demo_level_path(level, levelFile); }
+
+std::string level_text(int level) {
+    std::string text;
+    files::read_file(level_path(level), MAX_LEVEL_FILE_BYTES, text);
+    return text;
+}
+
+std::string result_line(const char* what, int coins, int total, int rings, int ticks) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %d/%d coins, %d rings, %s", what, coins, total, rings,
+                  save::time_text(ticks).c_str());
+    return line;
+}
+
+}  // namespace
+
+void load_profile(bool readSettings, bool writes) {
+    const std::string settingsPath = path_in(save::config_folder(), save::SETTINGS_FILE);
+    const std::string progressPath = path_in(save::data_folder(), save::PROGRESS_FILE);
+    if (readSettings && !settingsPath.empty()) print_notes(save::load_settings(settingsPath, profile.settings));
+    if (!progressPath.empty()) print_notes(save::load_progress(progressPath, profile.progress));
+    if (!writes) return;
+    profile.settingsPath = settingsPath;
+    profile.progressPath = progressPath;
+}
+
+void keep_settings() { keep(profile.settingsPath, save::format_settings(profile.settings)); }
+
+void keep_progress() { keep(profile.progressPath, save::format_progress(profile.progress)); }
+
+int game_level_count() {
+    int n = 0;
+    while (n < save::MAX_LEVEL_NUMBER && files::is_regular_file(level_path(n + 1))) n++;
+    return n;
+}
+
+save::LevelKey level_key(int level) {
+    const std::string path = level_path(level);
+    return {path, file_hash(path)};
+}
+
+std::string level_title(int level) {
+    const std::string name = level_name(level_text(level));
+    char title[64];
+    std::snprintf(title, sizeof title, name.empty() ? "Level %d" : "Level %d: %s", level, name.c_str());
+    return title;
+}
+
+void note_level_started(int level) {
+    if (profile.progress.lastLevel == level) return;
+    profile.progress.lastLevel = level;
+    keep_progress();
+}
+
+std::vector<std::string> note_level_finished(const LevelRun& run) {
+    const save::LevelKey key = level_key(run.level);
+    const save::LevelResult result = {true, run.ticks, run.coins, run.coinsTotal, run.rings};
+    if (save::note_result(profile.progress, key, result)) keep_progress();
+    std::vector<std::string> lines = {result_line("This time:", run.coins, run.coinsTotal, run.rings, run.ticks)};
+    if (const save::LevelRecord* best = save::find_record(profile.progress, key))
+        lines.push_back(result_line("Best:", best->coins, best->coinsTotal, best->rings, best->bestTicks));
+    return lines;
+}

@@ -1,0 +1,40 @@
+// The player's settings and progress in the game (profile.cpp): read at
+// start-up, written as soon as they change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "brakkel.h"
+#include "save.h"
+
+struct Profile {
+    save::Settings settings = save::default_settings();
+    save::Progress progress;
+    // Where the files are kept; "" where nothing is written (the original
+    // flow, a demo played, no home folder, or a folder that refused a save).
+    std::string settingsPath;
+    std::string progressPath;
+};
+extern Profile profile;
+
+// Reads the settings (unless `readSettings` is false) and the progress, and
+// keeps them written from now on when `writes`. Notes go to standard error.
+void load_profile(bool readSettings, bool writes);
+// Writes the settings or the progress when they are kept; a save that fails
+// says why on standard error, once, and the game plays on without saving.
+void keep_settings();
+void keep_progress();
+
+// The levels of the game: level001 on as long as their files are there.
+int game_level_count();
+// The level's file as records know it: its name and the hash of its bytes.
+save::LevelKey level_key(int level);
+// "Level 3: Name", or "Level 3" for a level whose file gives no name.
+std::string level_title(int level);
+
+// A level started: the level a later session continues at.
+void note_level_started(int level);
+// The level just finished: its record updated; the lines "Level Completed!"
+// shows of its result and the best so far.
+std::vector<std::string> note_level_finished(const LevelRun& run);

@@ -1,0 +1,19 @@
+// The title and its menus in the player's flow (title.cpp, options_view.cpp).
+#pragma once
+
+#include "options.h"
+
+// Whether the program can end itself: not a page in the browser.
+bool can_quit();
+
+// The title: its menu, or with a level asked for on the command line its
+// wait for a press. Starts a new game and returns true, or false to quit.
+bool player_title(const Options& options);
+// The original title: the image until any button, then the game.
+bool classic_title(const Options& options);
+
+// The options and the list of the controls, over the screen `back` draws.
+void run_options();
+void run_controls();
+// The settings at work: the volumes and the bindings.
+void apply_settings();
