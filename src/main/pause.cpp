@@ -78,6 +78,12 @@ void run_pause(LoopState& state) {
     resume(state);
 }
 
+void take_pause_choice(menu::Choice choice, LoopState& state) {
+    if (choice == menu::Choice::restart) run_action({Command::restart, -1}, state);
+    if (choice == menu::Choice::quit_to_title) state.toTitle = true;
+    if (choice == menu::Choice::quit || choice == menu::Choice::quit_to_title) state.quit = true;
+}
+
 void run_pause_menu(LoopState& state) {
     if (demo_playing()) {  // a demo takes no restart: its inputs are all in it
         run_pause(state);
@@ -101,9 +107,7 @@ void run_pause_menu(LoopState& state) {
             run_options();
             continue;
         }
-        if (choice == menu::Choice::restart) run_action({Command::restart, -1}, state);
-        if (choice == menu::Choice::quit_to_title) state.toTitle = true;
-        if (choice == menu::Choice::quit || choice == menu::Choice::quit_to_title) state.quit = true;
+        take_pause_choice(choice, state);
         break;
     }
     if (frame) SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);

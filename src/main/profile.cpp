@@ -41,7 +41,7 @@ std::string level_text(int level) {
 
 std::string result_line(const char* what, int coins, int total, int rings, int ticks) {
     char line[128];
-    std::snprintf(line, sizeof line, "%s %d/%d coins, %d rings, %s", what, coins, total, rings,
+    std::snprintf(line, sizeof line, "%s %d/%d coins, %d/3 rings, %s", what, coins, total, rings,
                   save::time_text(ticks).c_str());
     return line;
 }
@@ -73,12 +73,7 @@ save::LevelKey level_key(int level) {
     return {path, file_hash(path)};
 }
 
-std::string level_title(int level) {
-    const std::string name = level_name(level_text(level));
-    char title[64];
-    std::snprintf(title, sizeof title, name.empty() ? "Level %d" : "Level %d: %s", level, name.c_str());
-    return title;
-}
+std::string game_level_name(int level) { return level_name(level_text(level)); }
 
 void note_level_started(int level) {
     if (profile.progress.lastLevel == level) return;

@@ -30,8 +30,8 @@ void keep_progress();
 int game_level_count();
 // The level's file as records know it: its name and the hash of its bytes.
 save::LevelKey level_key(int level);
-// "Level 3: Name", or "Level 3" for a level whose file gives no name.
-std::string level_title(int level);
+// The name the level's file gives it, "" for none.
+std::string game_level_name(int level);
 
 // A level started: the level a later session continues at.
 void note_level_started(int level);

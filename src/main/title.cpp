@@ -21,14 +21,11 @@ void draw_title(const menu::Menu& m, const MenuLook& look) {
 }
 
 std::string record_row(int level) {
-    std::string row = std::to_string(level) + "\t";
-    const std::string title = level_title(level);
-    const size_t colon = title.find(": ");
-    row += colon == std::string::npos ? "" : title.substr(colon + 2);
+    const std::string row = std::to_string(level) + "\t" + game_level_name(level);
     const save::LevelRecord* record = save::find_record(profile.progress, level_key(level));
-    if (!record || !record->finished) return row + "\t-";
+    if (!record || !record->finished) return row + "\tnot finished";
     return row + "\t" + save::time_text(record->bestTicks) + "\t" + std::to_string(record->coins) + "/" +
-           std::to_string(record->coinsTotal) + "\t" + std::to_string(record->rings) + " rings";
+           std::to_string(record->coinsTotal) + "\t" + std::to_string(record->rings) + "/3 rings";
 }
 
 // Every level of the game; 0 for none chosen.
@@ -47,6 +44,11 @@ int run_levels() {
         if (key == MenuKey::back) return 0;
         if (key == MenuKey::choose) return menu::choose(m) == menu::Choice::new_game ? m.selected + 1 : 0;
     }
+}
+
+std::string continue_label(int level) {
+    const std::string name = game_level_name(level);
+    return "Continue level " + std::to_string(level) + (name.empty() ? "" : ": " + name);
 }
 
 void start_game(int level) {
@@ -74,9 +76,10 @@ bool player_title(const Options& options) {
         start_game(demo_start_level(options.level));
         return true;
     }
-    for (bool fresh = true;; fresh = true) {
+    for (;;) {
+        bool fresh = true;
         const int last = profile.progress.lastLevel;
-        menu::Menu m = menu::title_menu(last > 0 ? "Continue: " + level_title(last) : "", can_quit());
+        menu::Menu m = menu::title_menu(last > 0 ? continue_label(last) : "", can_quit());
         MenuKey key;
         do {
             key = wait_menu(m, TITLE_LOOK, [&] { draw_title(m, TITLE_LOOK); }, fresh);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "brakkel.h"
+#include "menu.h"
 #include "shell.h"
 
 struct WindowOptions {
@@ -43,3 +44,5 @@ void run_pause(LoopState& state);
 // The same with the pause menu: Continue, Restart level, Options, Quit to
 // title (state.toTitle) and Quit.
 void run_pause_menu(LoopState& state);
+// What a choice of the pause menu other than Options does to play.
+void take_pause_choice(menu::Choice choice, LoopState& state);
