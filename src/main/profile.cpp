@@ -25,7 +25,10 @@ void print_notes(const std::vector<std::string>& notes) {
 void keep(std::string& path, const std::string& text) {
     if (path.empty()) return;
     std::string why;
-    if (save::store(path, text, why)) return;
+    if (save::store(path, text, why)) {
+        saved_state_stored();
+        return;
+    }
     std::fprintf(stderr, "brakkel: not saving the game's state: %s\n", why.c_str());
     profile.settingsPath.clear();
     profile.progressPath.clear();
@@ -76,7 +79,7 @@ save::LevelKey level_key(int level) {
 std::string game_level_name(int level) { return level_name(level_text(level)); }
 
 void note_level_started(int level) {
-    if (profile.progress.lastLevel == level) return;
+    if (!levelFile.empty() || profile.progress.lastLevel == level) return;
     profile.progress.lastLevel = level;
     keep_progress();
 }

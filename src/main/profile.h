@@ -25,6 +25,9 @@ void load_profile(bool readSettings, bool writes);
 // says why on standard error, once, and the game plays on without saving.
 void keep_settings();
 void keep_progress();
+// Called after either file has been written: the browser copies the files
+// to the storage that outlives the page; a desktop has nothing to do.
+void saved_state_stored();
 
 // The levels of the game: level001 on as long as their files are there.
 int game_level_count();
@@ -33,7 +36,8 @@ save::LevelKey level_key(int level);
 // The name the level's file gives it, "" for none.
 std::string game_level_name(int level);
 
-// A level started: the level a later session continues at.
+// A level of the game started: the level a later session continues at. A
+// level file played (--level-file) is not the game's progress.
 void note_level_started(int level);
 // The level just finished: its record updated; the lines "Level Completed!"
 // shows of its result and the best so far.

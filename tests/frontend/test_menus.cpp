@@ -251,6 +251,15 @@ TEST_F(SavedState, LevelsStartedAndFinished) {
     // A changed level file is another level: no best of the old one.
     write_file("map/level001.txt", ground_level());
     EXPECT_EQ(note_level_finished({1, 5000, 1, 8, 0}).back(), "Best: 1/8 coins, 0/3 rings, 0:25.00");
+
+    // A level file played has its records, but is not where the game goes on.
+    levelFile = dir.path() + "/mine.txt";
+    write_file(levelFile, ground_level());
+    note_level_started(5);
+    note_level_finished({1, 100, 0, 8, 0});
+    levelFile.clear();
+    EXPECT_NE(progress_text().find("last_level = 1\n"), std::string::npos);
+    EXPECT_NE(progress_text().find("mine.txt"), std::string::npos);
 }
 
 // A demo played reads the state but writes nothing; a folder that refuses a
