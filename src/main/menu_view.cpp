@@ -11,10 +11,6 @@ constexpr int MENU_STYLE = STYLE_TIP;
 constexpr Uint8 BAR_R = 0;
 constexpr Uint8 BAR_G = 64;
 constexpr Uint8 BAR_B = 64;
-constexpr Uint8 PANEL_R = 0;
-constexpr Uint8 PANEL_G = 127;
-constexpr Uint8 PANEL_B = 127;
-constexpr SDL_Rect PANEL = {25, 25, 430, 222};
 constexpr int HEADING_X = 40;
 constexpr int HEADING_Y = 30;
 constexpr int FOOT_Y = 222;
@@ -132,9 +128,7 @@ int menu_row_at(const menu::Menu& m, const MenuLook& look, int x, int y) {
 }
 
 void draw_menu_screen(const char* heading, const std::string& foot) {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B));
-    SDL_Rect panel = PANEL;
-    SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, PANEL_R, PANEL_G, PANEL_B));
+    draw_panel();
     draw_text_line(STYLE_BODY, HEADING_X, HEADING_Y, heading);
     if (!foot.empty()) draw_text_line(MENU_STYLE, HEADING_X, FOOT_Y, foot.c_str());
 }

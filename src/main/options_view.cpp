@@ -102,34 +102,6 @@ std::string bind_key_row(int row) {
     return "";
 }
 
-void run_keys() {
-    menu::Menu m = keys_menu();
-    std::string foot = "Enter: set a key, Delete: no key";
-    for (bool fresh = true;; fresh = false) {
-        const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
-            draw_menu_screen("Keys", foot);
-            draw_menu(m, OPTIONS_LOOK);
-        }, fresh);
-        const int row = m.selected;
-        const bool isBack = row == static_cast<int>(m.items.size()) - 1;
-        if (key == MenuKey::back || (key == MenuKey::choose && isBack)) return;
-        if (isBack) continue;
-        if (key == MenuKey::clear) {
-            profile.settings.keys[static_cast<size_t>(row / 2)][static_cast<size_t>(row % 2)].clear();
-            settings_changed();
-            foot.clear();
-        } else if (key == MenuKey::choose) {
-            draw_menu_screen("Keys", std::string("Press a key for ") + ACTION_LABELS[row / 2] + " (Escape: keep)");
-            draw_menu(m, OPTIONS_LOOK);
-            SDL_Flip(screen);
-            foot = bind_key_row(row);
-        }
-        const int selected = m.selected;
-        m = keys_menu();
-        m.selected = selected;
-    }
-}
-
 menu::Menu pad_menu() {
     menu::Menu m;
     for (int a = 0; a < save::PLAY_ACTIONS; a++)
@@ -153,33 +125,58 @@ std::string bind_pad_row(int row) {
     }
 }
 
-void run_pad() {
-    menu::Menu m = pad_menu();
-    std::string foot = "Enter: set a button, Delete: no button";
+// A list of bindings: choosing a row waits for the key or button to bind,
+// Delete leaves it with none.
+struct BindingScreen {
+    const char* heading;
+    const char* hint;
+    const char* prompt;        // "Press a key for " and the action
+    int rowsPerAction;
+    menu::Menu (*rows)();
+    std::string (*bind)(int row);  // what went wrong, "" for nothing
+    void (*clear)(int row);
+};
+
+void run_binding_screen(const BindingScreen& list) {
+    menu::Menu m = list.rows();
+    std::string foot = list.hint;
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
-            draw_menu_screen("Pad buttons", foot);
+            draw_menu_screen(list.heading, foot);
             draw_menu(m, OPTIONS_LOOK);
         }, fresh);
         const int row = m.selected;
-        const bool isBack = row == save::PLAY_ACTIONS;
+        const bool isBack = row == static_cast<int>(m.items.size()) - 1;
         if (key == MenuKey::back || (key == MenuKey::choose && isBack)) return;
         if (isBack) continue;
         if (key == MenuKey::clear) {
-            profile.settings.padButtons[static_cast<size_t>(row)] = save::NO_BUTTON;
+            list.clear(row);
             settings_changed();
             foot.clear();
         } else if (key == MenuKey::choose) {
-            draw_menu_screen("Pad buttons", std::string("Press a pad button for ") + ACTION_LABELS[row] + " (Escape: keep)");
+            draw_menu_screen(list.heading, list.prompt + std::string(ACTION_LABELS[row / list.rowsPerAction]) +
+                                                 " (Escape: keep)");
             draw_menu(m, OPTIONS_LOOK);
             SDL_Flip(screen);
-            foot = bind_pad_row(row);
+            foot = list.bind(row);
         }
-        const int selected = m.selected;
-        m = pad_menu();
-        m.selected = selected;
+        m = list.rows();
+        m.selected = row;
     }
 }
+
+const BindingScreen KEYS_SCREEN = {
+    "Keys", "Enter: set a key, Delete: no key", "Press a key for ", save::KEYS_PER_ACTION, keys_menu, bind_key_row,
+    [](int row) {
+        profile.settings.keys[static_cast<size_t>(row / save::KEYS_PER_ACTION)]
+                             [static_cast<size_t>(row % save::KEYS_PER_ACTION)].clear();
+    },
+};
+
+const BindingScreen PAD_SCREEN = {
+    "Pad buttons", "Enter: set a button, Delete: no button", "Press a pad button for ", 1, pad_menu, bind_pad_row,
+    [](int row) { profile.settings.padButtons[static_cast<size_t>(row)] = save::NO_BUTTON; },
+};
 
 }  // namespace
 
@@ -221,8 +218,8 @@ void run_options() {
         if (key == MenuKey::left || key == MenuKey::right) change_option(row, key == MenuKey::left ? -1 : 1);
         if (key == MenuKey::choose) {
             switch (row) {
-            case KEYS: run_keys(); break;
-            case PAD: run_pad(); break;
+            case KEYS: run_binding_screen(KEYS_SCREEN); break;
+            case PAD: run_binding_screen(PAD_SCREEN); break;
             case CONTROLS: run_controls(); break;
             case DEFAULTS: {
                 const bool fullscreen = profile.settings.fullscreen;

@@ -136,10 +136,14 @@ void draw_status() {
     draw_text(STYLE_STATUS, STATUS_X, STATUS_Y, buf);
 }
 
-void draw_bg() {
+void draw_panel() {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, SKY_R, SKY_G, SKY_B));
     SDL_Rect panel = PANEL;
     SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, PANEL_R, PANEL_G, PANEL_B));
+}
+
+void draw_bg() {
+    draw_panel();
     draw_status();
 }
 

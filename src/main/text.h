@@ -19,6 +19,9 @@ void draw_text(int style, int x, int y, const char* text);
 // Writes the status line into buf (512 bytes in the game).
 void format_status(char* buf, size_t size);
 void draw_status();
+// The sky and the panel of the screens between levels; draw_bg adds the
+// status line.
+void draw_panel();
 void draw_bg();
 void load_tips();
 void draw_tip();

@@ -49,7 +49,9 @@ menu::Menu numbered_menu(int items) {
 TEST(KeyNames, RoundTripAndTheSettingsNames) {
     for (int sym = 0; sym < SDLK_LAST; sym++) {
         const std::string name = key_name(sym);
-        if (!name.empty()) EXPECT_EQ(key_code(name), sym) << name;
+        if (!name.empty()) {
+            EXPECT_EQ(key_code(name), sym) << name;
+        }
     }
     const struct {
         int sym;
@@ -75,7 +77,9 @@ TEST(KeyNames, RoundTripAndTheSettingsNames) {
     // Every default key has its name in the table.
     for (const auto& keys : save::default_settings().keys)
         for (const std::string& name : keys)
-            if (!name.empty()) EXPECT_NE(key_code(name), -1) << name;
+            if (!name.empty()) {
+                EXPECT_NE(key_code(name), -1) << name;
+            }
 }
 
 // Keys and pad buttons do what the settings bind them to; Escape and F11
@@ -105,7 +109,9 @@ TEST_F(Bindings, KeysAndButtonsFollowTheSettings) {
     for (const auto& c : cases) {
         const Action action = event_action(c.event, false);
         EXPECT_EQ(action.command, c.command) << c.what;
-        if (c.dir >= 0) EXPECT_EQ(action.dir, c.dir) << c.what;
+        if (c.dir >= 0) {
+            EXPECT_EQ(action.dir, c.dir) << c.what;
+        }
     }
 
     // Pad buttons bound anew are every pad's, in place of its own layout.
