@@ -1,6 +1,10 @@
 // What differs on the desktop from the browser's page, beside the SDL 2
 // bridge and the frames' pace.
+#include "profile.h"
 #include "title.h"
 
 // A desktop program ends when its player says so.
 bool can_quit() { return true; }
+
+// A file renamed into place is kept: nothing more to do.
+void saved_state_stored() {}

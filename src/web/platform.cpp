@@ -23,6 +23,15 @@ bool can_quit() { return false; }
 
 bool known_pad_layout(int, PadLayout&) { return false; }
 
+// The folders of the saved state are the page's IndexedDB, which the page
+// reads before the game starts (index.html); a file written is copied there
+// at once, so that a reload, a closed tab or a restarted browser keeps it.
+void saved_state_stored() {
+    EM_ASM({
+        if (Module.storeSavedState) Module.storeSavedState();
+    });
+}
+
 // The sleep is in whole milliseconds and gives the page its turn (see
 // SDL_WaitEvent below); the count of refreshes keeps frames 1/60 s apart on
 // average.
