@@ -7,7 +7,9 @@
 namespace {
 
 const MenuLook TITLE_LOOK = {70, 128, 340, 5, true, {}};
-const MenuLook LEVELS_LOOK = {40, 62, 400, 7, false, {28, 250, 314, 364}};
+// The columns leave room for "12:34.56", "100/100" and "3/3 rings" inside the
+// selection bar, which ends 6 pixels past the width.
+const MenuLook LEVELS_LOOK = {40, 62, 400, 7, false, {28, 188, 266, 336}};
 
 void show_title_image() {
     if (!title) return;
