@@ -8,4 +8,12 @@ if(Python3_Interpreter_FOUND)
       --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
   set_tests_properties(GameEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
     LABELS e2e)
+
+  # The player's flow: the title's menu, progress and records, bindings,
+  # volumes, the pause menu; each run with fresh settings and progress.
+  add_test(NAME PlayerFlowEndToEnd
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_player.py
+      --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(PlayerFlowEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+    LABELS e2e)
 endif()
