@@ -108,9 +108,9 @@ extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { retur
 // ---------------------------------------------------------------------------
 
 // The controls in the page's order: the d-pad, then jump, shot, bomb and
-// teleport.
-constexpr SDLKey touchKeys[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN,
-                                SDLK_SPACE, SDLK_LCTRL, SDLK_LSHIFT, SDLK_LALT};
+// teleport, and the menu's.
+constexpr SDLKey touchKeys[] = {SDLK_LEFT,  SDLK_UP,     SDLK_RIGHT, SDLK_DOWN,  SDLK_SPACE,
+                                SDLK_LCTRL, SDLK_LSHIFT, SDLK_LALT,  SDLK_ESCAPE};
 
 // The page losing the keyboard, or going out of sight, pauses play as the
 // desktop window's does.
