@@ -102,6 +102,16 @@ extern "C" Mix_Music* Mix_LoadMUS(const char* path) {
 // Loading from memory is not there; the caller then loads from the file.
 extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { return nullptr; }
 
+// The game's full screen (F11, Alt+Enter, the item in Options) is the page's,
+// as its button gives it: this SDL's own takes the pointer, which a browser
+// refuses here, and gives the canvas the size of the screen, which leaves it
+// black. The game's picture stays as it was, and so does the setting: a page
+// cannot start in the full screen.
+extern "C" int SDL_WM_ToggleFullScreen(SDL_Surface*) {
+    EM_ASM({ Module.toggleFullscreen(); });
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 // The page's own events: focus, and the touch controls, which press and
 // release the keyboard's keys.
