@@ -23,7 +23,8 @@ levels of its own, and fresh folders for the settings and the progress
    a quit request in the pause menu ends the game;
 5. the pause menu: Escape, P and Pause open it over the dimmed frame,
    Continue, Escape and Backspace go back to play, "Quit to title" to the
-   title's menu;
+   title's menu; a level chosen in the list of levels is played and then
+   continued;
 6. the original flow (--classic) writes no settings or progress.
 
 Text on the screen is read with tesseract where it is installed; without it
@@ -617,6 +618,15 @@ def run_pause(start, workdir):
     s.press("Escape", pause_menu, "the pause menu")
     title = s.choose(PAUSE, 3, 5, title_menu, 'the title after "Quit to title"')
     check_text(title, TITLE.row_box(0), r"Continue.*1", "the title continues level 1", workdir)
+
+    # Level 2 chosen in the list of levels is played, and continued later.
+    s.choose(TITLE, 2, 5, list_menu, "the list of levels")
+    ready = s.choose(LIST, 1, 3, get_ready, '"Get Ready..." for the level chosen')
+    check_text(ready, STATUS_BOX, r"Level\s*2\b", "the level chosen in the list is played", workdir)
+    s.press("space", s.standing, "level 2")
+    s.press("Escape", pause_menu, "the pause menu")
+    title = s.choose(PAUSE, 3, 5, title_menu, 'the title after "Quit to title"')
+    check_text(title, TITLE.row_box(0), r"Continue.*2", "the title continues the level chosen", workdir)
     s.select(TITLE, 4, 5)
     s.key("key", "Return")
     status = s.game.wait()
