@@ -2,8 +2,10 @@
 a browser driven through Selenium and the DevTools protocol, and the game's
 canvas read back as a picture.
 
-Used by the browser test and the browser benchmark. Run with Debian's own
-python3, which has Selenium.
+Used by the browser tests and the browser benchmark: besides the page, the
+game's pixels, keys, clicks and touches, the menus of the player's flow as
+their pictures show them, and the saved state in the page's file system and
+in its IndexedDB. Run with Debian's own python3, which has Selenium.
 """
 
 import base64
@@ -15,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from game_session import Shot  # noqa: E402
+from game_session import PATIENCE, Shot, is_getready  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.options import Options  # noqa: E402
@@ -96,6 +98,25 @@ for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(nu
 return [copy.width, copy.height, btoa(text)];
 """
 
+STORED_FILE = """
+const [folder, path, done] = arguments;
+const request = indexedDB.open(folder);
+request.onerror = () => done(null);
+request.onsuccess = () => {
+  const db = request.result;
+  if (!db.objectStoreNames.contains("FILE_DATA")) { db.close(); return done(null); }
+  const get = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(path);
+  get.onerror = () => { db.close(); done(null); };
+  get.onsuccess = () => {
+    db.close();
+    done(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+  };
+};
+"""
+
+SCREEN_W, SCREEN_H = 480, 272
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -129,15 +150,22 @@ class Server:
 
 
 class Browser:
-    def __init__(self, width=1280, height=720, touch=False):
+    """Headless Chromium at a window size and pixel ratio, with touch if
+    asked; with a profile folder its storage outlives the browser, as a
+    player's does."""
+
+    def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1):
         options = Options()
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--autoplay-policy=no-user-gesture-required"):
             options.add_argument(flag)
+        if profile:
+            options.add_argument("--user-data-dir=" + profile)
+        self.profile = profile
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+                 {"width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
         if touch:
             self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
@@ -187,18 +215,59 @@ class Browser:
         self.cdp("Input.dispatchTouchEvent", {
             "type": kind, "touchPoints": [dict(p, id=i) for i, p in points]})
 
+    def point(self, x, y):
+        """The middle of the game's pixel (x, y) in page pixels, wherever and
+        however large the page shows the canvas."""
+        left, top, width, height = self.js(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        return {"x": left + (x + 0.5) * width / SCREEN_W, "y": top + (y + 0.5) * height / SCREEN_H}
+
+    def click(self, x, y):
+        """A left click on the game's pixel (x, y)."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.cdp("Input.dispatchMouseEvent", dict(self.point(x, y), type=kind, button="left", clickCount=1))
+
+    def tap_at(self, x, y):
+        """A finger put down on the game's pixel (x, y) and lifted."""
+        self.touch("touchStart", [(0, self.point(x, y))])
+        self.touch("touchEnd", [])
+
+    def saved_file(self, path):
+        """The text of a file in the page's own file system, None if none."""
+        return self.js("try { return FS.readFile(arguments[0], {encoding: 'utf8'}); } catch (e) { return null; }",
+                       path)
+
+    def stored_file(self, path):
+        """The text of a file as the page's IndexedDB keeps it (Emscripten's
+        IDBFS: one database for each folder mounted), None if none."""
+        folder = path.rsplit("/", 1)[0]
+        return self.driver.execute_async_script(STORED_FILE, folder, path)
+
+    def databases(self):
+        """The names of the page's IndexedDB databases."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "indexedDB.databases().then((list) => done(list.map((d) => d.name)), () => done(null));")
+
     def console(self):
         self.messages += self.driver.get_log("browser")
         return self.messages
 
     def quit(self):
         self.driver.quit()
+        if not self.profile:
+            return
+        # The next browser on the same profile waits until this one has let go of it.
+        deadline = time.time() + 30
+        while os.path.lexists(os.path.join(self.profile, "SingletonLock")) and time.time() < deadline:
+            time.sleep(0.1)
 
 
 _NAMES = {"space": (" ", "Space", 32), "right": ("ArrowRight", "ArrowRight", 39),
           "left": ("ArrowLeft", "ArrowLeft", 37), "up": ("ArrowUp", "ArrowUp", 38),
           "down": ("ArrowDown", "ArrowDown", 40), "p": ("p", "KeyP", 80),
-          "escape": ("Escape", "Escape", 27)}
+          "escape": ("Escape", "Escape", 27), "return": ("Enter", "Enter", 13)}
 
 
 def name_of(name):
@@ -226,3 +295,100 @@ def hero(shot):
     if not points:
         return None
     return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
+
+
+# ---------------------------------------------------------------------------
+# The menus of the player's flow
+# ---------------------------------------------------------------------------
+
+class Look:
+    """Where a menu's rows are, as the game places them (its MenuLook): the
+    selected row's bar reaches 6 pixels past both ends of the row."""
+
+    ROW_H = 22
+    BAR = (0, 64, 64)
+
+    def __init__(self, x, y, w, rows):
+        self.x, self.y, self.w, self.rows = x, y, w, rows
+
+    def middle(self, row):
+        """The game's pixel in the middle of a shown row."""
+        return self.x + self.w // 2, self.y + row * self.ROW_H + self.ROW_H // 2
+
+    def selected(self, shot):
+        """The shown row whose bar is there, or None: the bar's colour must
+        fill both of its ends, where no text is drawn."""
+        for row in range(self.rows):
+            y = self.y + row * self.ROW_H + 2
+            ends = [(x, y + dy) for dy in (0, 1) for x in
+                    list(range(self.x - 6, self.x - 2)) + list(range(self.x + self.w + 2, self.x + self.w + 6))]
+            if y + 1 < shot.height and all(shot.at(x, yy) == self.BAR for x, yy in ends):
+                return row
+        return None
+
+
+TITLE_MENU = Look(70, 128, 340, 5)
+PAUSE_MENU = Look(140, 120, 200, 5)
+LIST_MENU = Look(40, 62, 400, 7)  # the levels, the options
+
+def getready(shot):
+    """ "Get Ready...": the panel of the screens between levels, with no menu
+    on it (the lists of levels and options share that panel)."""
+    return is_getready(shot) and LIST_MENU.selected(shot) is None
+
+
+# Where the page keeps the saved state: the desktop's places under its home.
+HOME = "/home/web_user"
+PROGRESS = HOME + "/.local/share/brakkel/progress.txt"
+SETTINGS = HOME + "/.config/brakkel/settings.txt"
+
+
+# A menu takes no press in its first quarter second (the game's
+# SCREEN_GUARD_MS, counted from before it is drawn): a press waits this long
+# after the menu is seen.
+MENU_GUARD = 0.5
+
+
+def shown(b, condition):
+    """The picture once it meets the condition (or as it is after a patient
+    wait), once a new menu on it takes presses."""
+    shot = b.shot_until(condition, timeout=PATIENCE)
+    time.sleep(MENU_GUARD)
+    return shot
+
+
+def press_until(b, press, condition, timeout=2 * PATIENCE):
+    """Presses (a function, or a key's name) until a picture meets the
+    condition, waiting a while after each, then waits out a menu's guard:
+    the press must be one that the next screen takes for nothing, since a
+    busy machine may show that screen only after another press has gone
+    out."""
+    if isinstance(press, str):
+        name = press
+        press = lambda: b.tap(name)  # noqa: E731
+    deadline = time.time() + timeout
+    shot = b.canvas()
+    while not condition(shot) and time.time() < deadline:
+        press()
+        shot = b.shot_until(condition, timeout=1.0)
+    time.sleep(MENU_GUARD)
+    return condition(shot)
+
+
+def menu_rows(b, look):
+    """How many rows a menu shows: Down until its bar is back where it began
+    (menus wrap around). None if the bar did not move."""
+    start = look.selected(b.canvas())
+    if start is None:
+        return None
+    count, row = 1, start
+    while count <= 2 * look.rows:
+        before = row
+        b.tap("down")
+        row = look.selected(b.shot_until(lambda s: look.selected(s) not in (None, before), timeout=PATIENCE))
+        if row in (None, before):
+            return None
+        if row == start:
+            return count
+        count += 1
+    return None

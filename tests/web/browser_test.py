@@ -172,6 +172,8 @@ def touch_session(server):
         b.shot_until(lambda s: not is_uniform(s), timeout=10)
         check(b.js("return document.getElementById('touch').classList.contains('on')"),
               "a touch screen shows the on-screen controls")
+        check(b.js("return document.querySelector('.control.menu') === null"),
+              "the original flow has no Menu control, since its Escape ends the game")
         jump = b.control("jump")
         right = b.control("right")
         splash = b.canvas()
