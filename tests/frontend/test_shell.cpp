@@ -234,6 +234,9 @@ TEST_F(WaitButton, DrainsTheQueueFirst) {
 // moment, never on a release; a quit ends the wait at once.
 TEST(PlayerFlow, WhatEndsAScreen) {
     const SDL_Event quit = quit_event();
+    SDL_Event tap{};
+    tap.type = SDL_MOUSEBUTTONDOWN;
+    tap.button.button = SDL_BUTTON_LEFT;
     const struct {
         SDL_Event event;
         Uint32 shownMs;
@@ -246,6 +249,8 @@ TEST(PlayerFlow, WhatEndsAScreen) {
         {up(SDLK_SPACE), 1000, true, false},  // a key held through the screen, let go
         {release(2), 1000, true, false},
         {mouse_motion_event(), 1000, false, false},
+        {tap, 1000, false, true},  // a click, or a tap in the browser
+        {tap, 0, false, false},
         {quit, 1000, false, false},  // ends the wait, but not as a button
     };
     for (const auto& c : cases) {
