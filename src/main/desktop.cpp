@@ -6,5 +6,7 @@
 // A desktop program ends when its player says so.
 bool can_quit() { return true; }
 
+bool window_can_scale() { return true; }
+
 // A file renamed into place is kept: nothing more to do.
 void saved_state_stored() {}

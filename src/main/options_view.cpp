@@ -35,7 +35,7 @@ menu::Menu options_menu() {
         {"Music volume\t" + std::to_string(s.musicVolume)},
         {"Sound volume\t" + std::to_string(s.soundVolume)},
         {"Full screen\t" + on_off(s.fullscreen)},
-        {"Window scale\t" + scale_text(s.scale)},
+        {"Window scale\t" + scale_text(s.scale), menu::Choice::none, window_can_scale()},
         {"Keys"},
         {"Pad buttons"},
         {"Controls"},

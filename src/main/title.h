@@ -5,6 +5,9 @@
 
 // Whether the program can end itself: not a page in the browser.
 bool can_quit();
+// Whether the window's magnification is the game's to choose: not in the
+// browser, where the page sizes the picture.
+bool window_can_scale();
 
 // The title: its menu, or with a level asked for on the command line its
 // wait for a press. Starts a new game and returns true, or false to quit.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend.h"
+#include "key_names.h"
 #include "title.h"
 
 // ---------------------------------------------------------------------------
@@ -20,6 +21,8 @@ bool usable_desktop_area(int&, int&) { return false; }
 
 // A page is closed by its reader, not by the game: no menu offers to quit.
 bool can_quit() { return false; }
+
+bool window_can_scale() { return false; }
 
 bool known_pad_layout(int, PadLayout&) { return false; }
 
@@ -118,9 +121,27 @@ extern "C" int SDL_WM_ToggleFullScreen(SDL_Surface*) {
 // ---------------------------------------------------------------------------
 
 // The controls in the page's order: the d-pad, then jump, shot, bomb and
-// teleport, and the menu's.
-constexpr SDLKey touchKeys[] = {SDLK_LEFT,  SDLK_UP,     SDLK_RIGHT, SDLK_DOWN,  SDLK_SPACE,
-                                SDLK_LCTRL, SDLK_LSHIFT, SDLK_LALT,  SDLK_ESCAPE};
+// teleport, each pressing the first key bound to its action (its default
+// key when none is), and the menu's Escape.
+struct TouchControl {
+    save::PlayAction action;
+    SDLKey unbound;
+};
+constexpr TouchControl touchControls[] = {
+    {save::PlayAction::left, SDLK_LEFT},    {save::PlayAction::up, SDLK_UP},
+    {save::PlayAction::right, SDLK_RIGHT},  {save::PlayAction::down, SDLK_DOWN},
+    {save::PlayAction::jump, SDLK_SPACE},   {save::PlayAction::shot, SDLK_LCTRL},
+    {save::PlayAction::bomb, SDLK_LSHIFT},  {save::PlayAction::teleport, SDLK_LALT},
+};
+constexpr int MENU_CONTROL = static_cast<int>(std::size(touchControls));
+
+SDLKey touch_key(int control) {
+    if (control == MENU_CONTROL) return SDLK_ESCAPE;
+    const TouchControl& c = touchControls[control];
+    for (const std::string& name : profile.settings.keys[static_cast<size_t>(c.action)])
+        if (const int code = key_code(name); code >= 0) return static_cast<SDLKey>(code);
+    return c.unbound;
+}
 
 // The page losing the keyboard, or going out of sight, pauses play as the
 // desktop window's does.
@@ -133,10 +154,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_lost() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch(int control, int down) {
-    if (control < 0 || control >= static_cast<int>(std::size(touchKeys))) return;
+    if (control < 0 || control > MENU_CONTROL) return;
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = touchKeys[control];
+    e.key.keysym.sym = touch_key(control);
     SDL_PushEvent(&e);
 }
