@@ -54,7 +54,8 @@ std::string key_name(int sym) {
 }
 
 int key_code(const std::string& name) {
-    if (name.size() == 1 && printable_key(static_cast<unsigned char>(name[0]))) return static_cast<unsigned char>(name[0]);
+    if (name.size() == 1 && printable_key(static_cast<unsigned char>(name[0])))
+        return static_cast<unsigned char>(name[0]);
     for (const KeyName& k : namedKeys)
         if (name == k.name) return k.sym;
     return -1;
@@ -63,6 +64,7 @@ int key_code(const std::string& name) {
 std::string shown_key_name(const std::string& name) {
     std::string shown = name;
     for (size_t i = 0; i < shown.size(); i++)
-        if (i == 0 || shown[i - 1] == ' ') shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));
+        if (i == 0 || shown[i - 1] == ' ')
+            shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));
     return shown;
 }

@@ -105,7 +105,8 @@ std::string bind_key_row(int row) {
 menu::Menu pad_menu() {
     menu::Menu m;
     for (int a = 0; a < save::PLAY_ACTIONS; a++)
-        m.items.push_back({std::string(ACTION_LABELS[a]) + "\t" + button_text(profile.settings.padButtons[static_cast<size_t>(a)])});
+        m.items.push_back(
+            {std::string(ACTION_LABELS[a]) + "\t" + button_text(profile.settings.padButtons[static_cast<size_t>(a)])});
     m.items.push_back({"Back"});
     return m;
 }
@@ -119,7 +120,9 @@ std::string bind_pad_row(int row) {
         if (!pad) continue;
         PlayAction clash = action;
         if (!save::bind_pad_button(profile.settings, action, code, clash))
-            return button_text(code) + (code > save::MAX_PAD_BUTTON ? " cannot be bound." : std::string(" is the button of ") + label_of(clash) + ".");
+            return button_text(code) + (code > save::MAX_PAD_BUTTON
+                                            ? " cannot be bound."
+                                            : std::string(" is the button of ") + label_of(clash) + ".");
         settings_changed();
         return "";
     }
@@ -192,7 +195,8 @@ void run_controls() {
         const auto& keys = s.keys[static_cast<size_t>(a)];
         std::string shown = key_text(keys[0]);
         if (!keys[1].empty()) shown = keys[0].empty() ? key_text(keys[1]) : shown + ", " + key_text(keys[1]);
-        m.items.push_back({std::string(ACTION_LABELS[a]) + "\t" + shown + "\t" + button_text(s.padButtons[static_cast<size_t>(a)])});
+        m.items.push_back(
+            {std::string(ACTION_LABELS[a]) + "\t" + shown + "\t" + button_text(s.padButtons[static_cast<size_t>(a)])});
     }
     m.items.push_back({"Escape\tpause menu, back"});
     m.items.push_back({"F11, Alt+Enter\tfull screen"});

@@ -71,9 +71,7 @@ bool player_title(const Options& options) {
     const bool asked = first && (options.levelGiven || !options.levelFile.empty() || !options.play.empty() ||
                                  !options.record.empty());
     first = false;
-    if (asked) {
-        show_title_image();
-        SDL_Flip(screen);
+    if (asked) {  // the title's picture is up already
         if (wait_button()) return false;
         start_game(demo_start_level(options.level));
         return true;
