@@ -31,9 +31,7 @@ std::string program_dir() {
 
 // The tile sheet, or the folder of levels: a directory with either is the
 // game's (the missing-file fallbacks take care of the rest).
-bool holds_game_data(const std::string& dir) {
-    return exists(dir + "/gfx.png", S_IFREG) || exists(dir + "/map", S_IFDIR);
-}
+bool holds_game_data(const std::string& dir) { return exists(dir + "/gfx.png", S_IFREG); }
 
 std::vector<DataPlace> data_places() {
     std::vector<DataPlace> places;
@@ -50,10 +48,14 @@ std::vector<DataPlace> data_places() {
 bool enter_data_dir(const std::string& optionDir) {
     if (!optionDir.empty()) {
         if (holds_game_data(optionDir) && chdir(optionDir.c_str()) == 0) return true;
-        std::fprintf(stderr, "brakkel: --data %s: no game data there (no gfx.png, no map folder)\n", optionDir.c_str());
+        std::fprintf(stderr, "brakkel: --data %s: no game data there (no gfx.png)\n", optionDir.c_str());
         std::exit(EXIT_USAGE);
     }
     const std::vector<DataPlace> places = data_places();
+    // Levels alone are no data: a folder of an author's levels is not taken
+    // for the game's, and the game says why it looks further.
+    if (!holds_game_data(".") && exists("map", S_IFDIR))
+        std::fprintf(stderr, "brakkel: the working directory has levels but no gfx.png: not the game's data\n");
     for (const DataPlace& place : places) {
         if (holds_game_data(place.dir) && chdir(place.dir.c_str()) == 0) return true;
     }

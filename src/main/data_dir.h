@@ -5,7 +5,7 @@
 #include <vector>
 
 // Finding the data (data_dir.cpp): --data when given; else the working
-// directory when it holds the game's data (gfx.png or the map folder), else
+// directory when it holds the game's data (the tile sheet gfx.png), else
 // BRAKKEL_DATA_DIR, the data beside the installed program, and where this
 // build installs it.
 struct DataPlace {

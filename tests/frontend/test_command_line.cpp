@@ -139,7 +139,7 @@ TEST_F(DataDir, WhatHoldsTheData) {
     write_file("c/map", "a file, not the folder");
     write_file("d/bg.png", "x");
     EXPECT_TRUE(holds_game_data("a"));
-    EXPECT_TRUE(holds_game_data("b"));
+    EXPECT_FALSE(holds_game_data("b")) << "levels alone are an author's, not the game's data";
     EXPECT_FALSE(holds_game_data("c"));
     EXPECT_FALSE(holds_game_data("d"));
     EXPECT_FALSE(holds_game_data("no-such-dir"));
@@ -150,20 +150,24 @@ TEST_F(DataDir, WorkingDirectoryThenEnvironment) {
     write_file("elsewhere/gfx.png", "x");
     const std::string here = cwd();
     setenv("BRAKKEL_DATA_DIR", (here + "/elsewhere").c_str(), 1);
-    write_file("map/level001.txt", "x");
+    write_file("gfx.png", "x");
     EXPECT_TRUE(enter_data_dir(""));
     EXPECT_EQ(cwd(), here) << "the working directory held the data";
 
-    ASSERT_EQ(std::remove("map/level001.txt"), 0);
-    ASSERT_EQ(rmdir("map"), 0);
+    // A working directory of levels alone is passed over, with one line.
+    ASSERT_EQ(std::remove("gfx.png"), 0);
+    write_file("map/level001.txt", "x");
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(enter_data_dir(""));
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(cwd(), here + "/elsewhere");
+    EXPECT_EQ(err, "brakkel: the working directory has levels but no gfx.png: not the game's data\n");
 }
 
 // --data wins, even over a working directory with data.
 TEST_F(DataDir, OptionWinsAndMustHoldTheData) {
     write_file("gfx.png", "x");
-    write_file("mine/map/level001.txt", "x");
+    write_file("mine/gfx.png", "x");
     const std::string here = cwd();
     EXPECT_TRUE(enter_data_dir("mine"));
     EXPECT_EQ(cwd(), here + "/mine");

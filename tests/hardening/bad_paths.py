@@ -90,7 +90,7 @@ def entries(args, dir):
         ("--play", lambda p: game + ["--play", p], 64,
          "brakkel: --play {path}: {why}", DEMO_LIMIT, "stderr"),
         ("--data", lambda p: [args.game, "--data", p], 64,
-         "brakkel: --data {path}: no game data there (no gfx.png, no map folder)", None, "stderr"),
+         "brakkel: --data {path}: no game data there (no gfx.png)", None, "stderr"),
         ("replay DEMO", lambda p: [args.replay, p], 2,
          "replay: {path}: {why}", DEMO_LIMIT, "stderr"),
         ("replay LEVEL SCRIPT", lambda p: [args.replay, p, script], 2,
