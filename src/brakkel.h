@@ -172,6 +172,9 @@ extern const char defaultlevel[];
 // A level file that every level number loads instead of its own, for
 // trying one level; empty for the level files of the data.
 extern std::string levelFile;
+// The folder of the level files level001.txt on that level numbers load:
+// "map" in the data, or a level pack's.
+extern std::string levelFolder;
 void new_level(int n);
 void load_level(const char* path);
 // The loader's work on bytes already in memory (level tools, fuzzing):

@@ -191,11 +191,12 @@ bool build_map(const unsigned char* data, size_t size, const char* name) {
 }  // namespace
 
 std::string levelFile;
+std::string levelFolder = "map";
 
 void new_level(int n) {
-    char path[32];
-    std::snprintf(path, sizeof path, "map/level%03d.txt", n);
-    load_level(levelFile.empty() ? path : levelFile.c_str());
+    char name[32];
+    std::snprintf(name, sizeof name, "/level%03d.txt", n);
+    load_level(levelFile.empty() ? (levelFolder + name).c_str() : levelFile.c_str());
     game.level = n;
     levelTicks = 0;
     play_sound(SND_MUSIC);

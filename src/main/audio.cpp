@@ -148,14 +148,22 @@ Mix_Music* load_music(const char* path) {
 }
 
 // A line that does not load uses up no slot.
-void load_playlist() {
-    const std::string text = read_data_text("playlist.txt", MAX_PLAYLIST_BYTES);
+void load_playlist(const std::string& folder) {
+    const bool own = file_in(folder, "playlist.txt");
+    const std::string text = read_data_text(text_file_in(folder, "playlist.txt").c_str(), MAX_PLAYLIST_BYTES);
     if (text.empty()) return;
     size_t pos = 0;
     std::string line;
     int count = 0;
+    playlistCount = 0;
     while (count < PLAYLIST_SLOTS && next_data_line(text, pos, line)) {
-        const char* buf = line.c_str();
+        // A pack's music is its own: a name within its folder.
+        if (own && !plain_relative_name(line)) {
+            std::printf("could not load music '%s': not a name within the pack\n", line.c_str());
+            continue;
+        }
+        const std::string path = own ? folder + "/" + line : line;
+        const char* buf = path.c_str();
         std::printf("Attempting to load music '%s'\n", buf);
         playlist[count].reset(load_music(buf));
         if (playlist[count]) {

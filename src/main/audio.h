@@ -1,6 +1,8 @@
 // Sound effects and music (audio.cpp); play_sound is declared in brakkel.h.
 #pragma once
 
+#include <string>
+
 #include "brakkel.h"
 #include "sdl_owners.h"
 
@@ -9,7 +11,8 @@ constexpr int CHANNEL_EFFECTS = 1;
 constexpr int CHANNEL_COINS = 2;
 constexpr int CHANNEL_JINGLES = 3;
 
-void load_playlist();
+// The data's playlist.txt, or the one in `folder` (a pack's) when it has one.
+void load_playlist(const std::string& folder = "");
 // Whether the audio device is open: without it no sound or music loads.
 bool audio_open();
 bool readable_file(const char* path);

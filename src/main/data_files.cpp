@@ -23,3 +23,23 @@ bool next_data_line(const std::string& text, size_t& pos, std::string& line) {
     pos = end;
     return true;
 }
+
+bool file_in(const std::string& folder, const char* name) {
+    return !folder.empty() && files::is_regular_file(folder + "/" + name);
+}
+
+std::string text_file_in(const std::string& folder, const char* name) {
+    return file_in(folder, name) ? folder + "/" + name : name;
+}
+
+bool plain_relative_name(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        const std::string part = name.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}

@@ -16,3 +16,10 @@ std::string read_data_text(const char* path, size_t limit);
 // The next read of READ_LIMIT characters at most, or up to a line feed,
 // from `pos` on, cut as above (and at a zero byte); false at the end.
 bool next_data_line(const std::string& text, size_t& pos, std::string& line);
+
+// Whether the folder holds the file, as a regular file.
+bool file_in(const std::string& folder, const char* name);
+// The folder's file when it has it, else the data's of that name.
+std::string text_file_in(const std::string& folder, const char* name);
+// A name relative to a folder that stays within it: no "..", not absolute.
+bool plain_relative_name(const std::string& name);

@@ -11,6 +11,7 @@
 #include "editor_view.h"
 #include "input.h"
 #include "options.h"
+#include "play_list.h"
 #include "profile.h"
 #include "render.h"
 #include "sdl_owners.h"

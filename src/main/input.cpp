@@ -145,4 +145,9 @@ void run_action(const Action& action, LoopState& state) {
     apply_demo_event(e, state.heldDir);
 }
 
+void let_go_of_held(LoopState& state) {
+    if (state.heldDir >= 0) run_action({C::let_go, state.heldDir}, state);
+    run_action({C::release_jump, -1}, state);
+}
+
 void handle_event(const SDL_Event& e, LoopState& state) { run_action(event_action(e, false), state); }

@@ -51,6 +51,10 @@ const std::vector<Binding>& bound_pad_buttons();
 // What an input event asks for, in play or while paused.
 Action event_action(const SDL_Event& event, bool paused);
 void run_action(const Action& action, LoopState& state);
+// Lets go of the held direction and of Jump, as their releases would: for
+// a menu or a screen that takes the keys while they are let go. Recorded
+// into a demo like any release.
+void let_go_of_held(LoopState& state);
 // Maps one input event through the key and pad tables.
 void handle_event(const SDL_Event& event, LoopState& state);
 

@@ -1,6 +1,7 @@
 // The command line, in the GNU style. Started with no option the game plays
 // as it always has.
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,9 @@ constexpr int MAX_SCALE = 16;
 constexpr int MAX_LEVEL = 999;
 
 constexpr const char* USAGE =
-    "Usage: brakkel [OPTION]...\n"
-    "A side-scrolling platform game.\n"
+    "Usage: brakkel [OPTION]... [FILE]\n"
+    "A side-scrolling platform game. FILE, a level file, a level pack's folder\n"
+    "or a pack's .zip, is played from its first level.\n"
     "\n"
     "  --data DIR         read the game's data from DIR\n"
     "  --level N          start a new game at level N (1 to 999)\n"
@@ -79,7 +81,7 @@ std::string absolute(const char* path) {
 
 // A file named on the command line that cannot be used: one line, no usage.
 [[noreturn]] void file_error(const char* option, const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "brakkel: %s %s: %s\n", option, path.c_str(), why.c_str());
+    std::fprintf(stderr, "brakkel: %s%s%s: %s\n", option, *option ? " " : "", path.c_str(), why.c_str());
     std::exit(EXIT_USAGE);
 }
 
@@ -105,6 +107,17 @@ std::string edit_file(const char* path) {
 }
 
 }  // namespace
+// What is opened must be there; what it holds is the level packs' to judge.
+std::string opened_file(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) file_error("", path, std::strerror(errno));
+    char* full = realpath(path, nullptr);
+    if (!full) file_error("", path, std::strerror(errno));
+    std::string result(full);
+    std::free(full);
+    return result;
+}
+
 
 Options parse_options(int argc, char** argv) {
     Options options;
@@ -133,7 +146,11 @@ Options parse_options(int argc, char** argv) {
         default: usage_error(nullptr, nullptr);  // getopt has said what was wrong
         }
     }
-    if (optind < argc) usage_error("unexpected argument", argv[optind]);
+    if (argc - optind > 1) usage_error("unexpected argument", argv[optind + 1]);
+    if (optind < argc) options.open = opened_file(argv[optind]);
+    if (!options.open.empty() && (!options.levelFile.empty() || !options.edit.empty() || !options.play.empty() ||
+                                  !options.record.empty() || options.levelGiven))
+        usage_error("a file to play with --level, --level-file, --edit or a demo", options.open.c_str());
     if (!options.record.empty() && !options.play.empty()) usage_error("--record and --play together", "");
     if (!options.edit.empty() && (!options.record.empty() || !options.play.empty()))
         usage_error("--edit with a demo", "");

@@ -23,5 +23,6 @@ struct Options {
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
     std::string edit;       // --edit, made absolute; "" to play
     bool classic = false;   // --classic: the original flow, nothing read or written
+    std::string open;       // a level file, pack folder or pack zip to play, absolute; "" for none
 };
 Options parse_options(int argc, char** argv);

@@ -49,12 +49,6 @@ void resume(LoopState& state) {
     state.tickClock = SDL_GetTicks();  // the time paused is not simulated
 }
 
-// What is held when the menu opens is let go: its release comes while the
-// menu has the keys.
-void let_go_of_held(LoopState& state) {
-    if (state.heldDir >= 0) run_action({Command::let_go, state.heldDir}, state);
-    run_action({Command::release_jump, -1}, state);
-}
 
 }  // namespace
 

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "demo.h"
-#include "files.h"
 #include "frontend.h"
 
 Profile profile;
@@ -34,14 +32,6 @@ void keep(std::string& path, const std::string& text) {
     profile.progressPath.clear();
 }
 
-std::string level_path(int level) { return demo_level_path(level, levelFile); }
-
-std::string level_text(int level) {
-    std::string text;
-    files::read_file(level_path(level), MAX_LEVEL_FILE_BYTES, text);
-    return text;
-}
-
 std::string result_line(const char* what, int coins, int total, int rings, int ticks) {
     char line[128];
     std::snprintf(line, sizeof line, "%s %d/%d coins, %d/3 rings, %s", what, coins, total, rings,
@@ -65,27 +55,14 @@ void keep_settings() { keep(profile.settingsPath, save::format_settings(profile.
 
 void keep_progress() { keep(profile.progressPath, save::format_progress(profile.progress)); }
 
-int game_level_count() {
-    int n = 0;
-    while (n < save::MAX_LEVEL_NUMBER && files::is_regular_file(level_path(n + 1))) n++;
-    return n;
-}
-
-save::LevelKey level_key(int level) {
-    const std::string path = level_path(level);
-    return {path, file_hash(path)};
-}
-
-std::string game_level_name(int level) { return level_name(level_text(level)); }
-
 void note_level_started(int level) {
-    if (!levelFile.empty() || profile.progress.lastLevel == level) return;
+    if (!play_list().isGame || !levelFile.empty() || profile.progress.lastLevel == level) return;
     profile.progress.lastLevel = level;
     keep_progress();
 }
 
 std::vector<std::string> note_level_finished(const LevelRun& run) {
-    const save::LevelKey key = level_key(run.level);
+    const save::LevelKey key = level_key(play_list(), run.level);
     const save::LevelResult result = {true, run.ticks, run.coins, run.coinsTotal, run.rings};
     if (save::note_result(profile.progress, key, result)) keep_progress();
     std::vector<std::string> lines = {result_line("This time:", run.coins, run.coinsTotal, run.rings, run.ticks)};

@@ -29,16 +29,9 @@ void keep_progress();
 // to the storage that outlives the page; a desktop has nothing to do.
 void saved_state_stored();
 
-// The levels of the game: level001 on as long as their files are there.
-int game_level_count();
-// The level's file as records know it: its name and the hash of its bytes.
-save::LevelKey level_key(int level);
-// The name the level's file gives it, "" for none.
-std::string game_level_name(int level);
-
-// A level of the game started: the level a later session continues at. A
-// level file played (--level-file) is not the game's progress.
+// A level of the game's own started: the level a later session continues
+// at. A pack or a level file played is not the game's progress.
 void note_level_started(int level);
-// The level just finished: its record updated; the lines "Level Completed!"
+// The level of the play list just finished: its record updated; the lines "Level Completed!"
 // shows of its result and the best so far.
 std::vector<std::string> note_level_finished(const LevelRun& run);

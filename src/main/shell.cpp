@@ -1,6 +1,11 @@
 // Start-up, the wait for a button and the main loop.
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 
+#include "files.h"
 #include "frontend.h"
 #include "title.h"
 
@@ -32,18 +37,20 @@ void show_image(SDL_Surface* image) {
     SDL_Flip(screen);
 }
 
-void show_pending_screen(LoopState& state) {
-    if (game.pendingScreen == SCREEN_NONE) return;
-    const std::vector<std::string> lines = flow.between_levels(game.pendingScreen);
+// True when play ends after the screen.
+bool show_pending_screen(LoopState& state) {
+    if (game.pendingScreen == SCREEN_NONE) return false;
+    const std::vector<std::string> lines = flow.between_levels(game.pendingScreen, state);
     switch (game.pendingScreen) {
     case SCREEN_LEVELOVER: show_levelover(lines); break;
     case SCREEN_GAMEOVER: show_gameover(); break;
-    case SCREEN_GETREADY: show_getready(); break;
-    default: return;
+    case SCREEN_GETREADY: show_getready(lines); break;
+    default: return false;
     }
     game.pendingScreen = SCREEN_NONE;
     game.inputDir = -1;
     state.tickClock = SDL_GetTicks();
+    return state.quit;
 }
 
 // On the handheld a double-buffered flip waits for the display's vertical
@@ -80,13 +87,26 @@ void take_input(LoopState& state, const DemoFrame* played) {
     }
 }
 
-std::vector<std::string> no_lines(int) { return {}; }
+std::vector<std::string> no_lines(int, LoopState&) { return {}; }
 
-// A level started is where the next session continues; a level finished
-// shows its result and best.
-std::vector<std::string> keep_progress_between_levels(int screen) {
+// A level started is where the next session continues, and "Get Ready..."
+// names it; a level finished shows its result and best, and the last of a
+// pack or of a level file opened leads back to the title.
+// The keys held into the screen are let go: the screen takes their releases,
+// which would leave the hero holding a direction no key holds (not in a
+// demo played, whose inputs are all its own).
+std::vector<std::string> keep_progress_between_levels(int screen, LoopState& state) {
+    if (!demo_playing()) let_go_of_held(state);
     std::vector<std::string> lines;
-    if (screen == SCREEN_LEVELOVER) lines = note_level_finished(finishedLevel);
+    if (screen == SCREEN_LEVELOVER) {
+        lines = note_level_finished(finishedLevel);
+        const int last = play_list().levels;
+        if (last > 0 && finishedLevel.level >= last) {
+            state.quit = state.toTitle = true;
+            return lines;
+        }
+    }
+    if (screen == SCREEN_GETREADY) lines.push_back(level_name_in(play_list(), game.level));
     if (screen != SCREEN_GAMEOVER) note_level_started(game.level);
     return lines;
 }
@@ -130,7 +150,7 @@ void run_ticks(int ticks) {
 // A quit asked for during a screen is dropped; one asked for in play ends
 // the program after this frame has been simulated and shown.
 bool run_frame(LoopState& state) {
-    show_pending_screen(state);
+    if (show_pending_screen(state)) return true;
 
     state.quit = false;
     const DemoFrame* played = demo_playing() ? next_demo_frame() : nullptr;
@@ -167,6 +187,25 @@ void load_saved_state(const Options& options, WindowOptions& window) {
     window.fullscreen = window.fullscreen || profile.settings.fullscreen;
 }
 
+// A file named on the command line: a pack (a folder or a zip) or a level.
+PlayList opened_play_list(const std::string& path) {
+    struct stat st {};
+    const bool pack = (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ||
+                      (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0);
+    std::string why;
+    if (pack) {
+        const packs::Pack found = packs::open_pack(path, packs::unpack_root(why));
+        if (found.problem.empty()) return pack_levels(found);
+        why = found.problem;
+    } else {
+        const files::ReadResult read = files::check_file(path, MAX_LEVEL_FILE_BYTES);
+        if (read.ok) return file_levels(path);
+        why = read.why;
+    }
+    std::fprintf(stderr, "brakkel: %s: %s\n", path.c_str(), why.c_str());
+    std::exit(EXIT_USAGE);
+}
+
 int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     flow = options.classic ? CLASSIC_FLOW : PLAYER_FLOW;
@@ -194,6 +233,8 @@ int SDL_main(int argc, char** argv) {
     show_image(title.get());
     load_playlist();
     load_tips();
+    start_play_lists();
+    if (!options.open.empty()) open_on_start(opened_play_list(options.open));
     while (flow.title(options)) {
         LoopState state;
         state.tickClock = SDL_GetTicks();

@@ -24,8 +24,9 @@ struct Flow {
     // The title: starts a game and returns true, or false to quit.
     bool (*title)(const Options& options);
     void (*pause)(LoopState& state);
-    // A screen between levels is to show: the lines it adds to its own.
-    std::vector<std::string> (*between_levels)(int screen);
+    // A screen between levels is to show: the lines it adds to its own; it
+    // may end play after the screen (state.quit).
+    std::vector<std::string> (*between_levels)(int screen, LoopState& state);
 };
 extern const Flow PLAYER_FLOW;
 extern const Flow CLASSIC_FLOW;

@@ -45,6 +45,7 @@ constexpr int TILE = 16;
 
 constexpr int TEXT_X = 57;
 constexpr int RESULT_Y = 107;
+constexpr int NAME_Y = 132;
 constexpr int RESULT_LINE_H = 22;
 
 // Level without coins: nothing is missing, so 100%.
@@ -147,8 +148,10 @@ void draw_bg() {
     draw_status();
 }
 
-void load_tips() {
-    const std::string text = read_data_text("tips.txt", TIP_SLOTS * READ_LIMIT);
+void load_tips(const std::string& folder) {
+    const std::string text = read_data_text(text_file_in(folder, "tips.txt").c_str(), TIP_SLOTS * READ_LIMIT);
+    tipsCount = 0;
+    activeTip = 0;
     if (text.empty()) return;
     size_t pos = 0;
     int count = 0;
@@ -179,9 +182,14 @@ void draw_tip() {
     if (activeTip > tipsCount) activeTip = 0;
 }
 
-void show_getready() {
+void show_getready(const std::vector<std::string>& lines) {
     draw_bg();
     draw_text(STYLE_HEADLINE, TEXT_X, 27, "Get Ready...");
+    int y = NAME_Y;
+    for (const std::string& line : lines) {
+        draw_text(STYLE_TIP, TEXT_X, y, line.c_str());
+        y += RESULT_LINE_H;
+    }
     char line[LINE_BUFFER];
     std::snprintf(line, sizeof line, "%d of %d coins collected.", game.coins, game.coinsTotal);
     draw_text(STYLE_BODY, TEXT_X, 77, line);

@@ -23,9 +23,11 @@ void draw_status();
 // status line.
 void draw_panel();
 void draw_bg();
-void load_tips();
+// The data's tips.txt, or the one in `folder` (a pack's) when it has one.
+void load_tips(const std::string& folder = "");
 void draw_tip();
-void show_getready();
+// The level's name under the rings found, in the player's flow.
+void show_getready(const std::vector<std::string>& lines);
 // The level's result and best under the headline, in the player's flow.
 void show_levelover(const std::vector<std::string>& lines);
 void show_gameover();

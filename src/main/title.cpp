@@ -6,10 +6,19 @@
 
 namespace {
 
+void start_game(const PlayList& list, int level) {
+    use_play_list(list);
+    new_game();
+    new_level(level);
+}
+
+PlayList opened;  // what the command line opened; no level folder for nothing
+
 const MenuLook TITLE_LOOK = {70, 128, 340, 5, true, {}};
 // The columns leave room for "12:34.56", "100/100" and "3/3 rings" inside the
 // selection bar, which ends 6 pixels past the width.
 const MenuLook LEVELS_LOOK = {40, 62, 400, 7, false, {28, 188, 266, 336}};
+const MenuLook PACKS_LOOK = {40, 62, 400, 7, false, {200, 320}};
 
 void show_title_image() {
     if (!title) return;
@@ -22,25 +31,25 @@ void draw_title(const menu::Menu& m, const MenuLook& look) {
     draw_boxed_menu(m, look);
 }
 
-std::string record_row(int level) {
-    const std::string row = std::to_string(level) + "\t" + game_level_name(level);
-    const save::LevelRecord* record = save::find_record(profile.progress, level_key(level));
+std::string record_row(const PlayList& list, int level) {
+    const std::string row = std::to_string(level) + "\t" + level_name_in(list, level);
+    const save::LevelRecord* record = save::find_record(profile.progress, level_key(list, level));
     if (!record || !record->finished) return row + "\tnot finished";
     return row + "\t" + save::time_text(record->bestTicks) + "\t" + std::to_string(record->coins) + "/" +
            std::to_string(record->coinsTotal) + "\t" + std::to_string(record->rings) + "/3 rings";
 }
 
-// Every level of the game; 0 for none chosen.
-int run_levels() {
+// The list's levels with the player's records; 0 for none chosen.
+int run_list_levels(const PlayList& list) {
     menu::Menu m;
-    const int count = game_level_count();
-    for (int level = 1; level <= count; level++) m.items.push_back({record_row(level), menu::Choice::new_game});
+    const int count = level_count(list);
+    for (int level = 1; level <= count; level++) m.items.push_back({record_row(list, level), menu::Choice::new_game});
     m.items.push_back({"Back", menu::Choice::none});
     menu::select_first(m);
     const std::string foot = "Level, name, best time, most coins, rings";
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, LEVELS_LOOK, [&] {
-            draw_menu_screen("Levels", foot);
+            draw_menu_screen(list.title.c_str(), foot);
             draw_menu(m, LEVELS_LOOK);
         }, fresh);
         if (key == MenuKey::back) return 0;
@@ -48,32 +57,70 @@ int run_levels() {
     }
 }
 
-std::string continue_label(int level) {
-    const std::string name = game_level_name(level);
-    return "Continue level " + std::to_string(level) + (name.empty() ? "" : ": " + name);
+std::string cut(const std::string& text, size_t most) {
+    return text.size() <= most ? text : text.substr(0, most - 3) + "...";
 }
 
-void start_game(int level) {
-    new_game();
-    new_level(level);
+std::string pack_row(const packs::Pack& pack) {
+    const std::string title = cut(packs::pack_title(pack), 24);
+    if (!pack.problem.empty()) return title + "\t" + cut(pack.problem, 26);
+    const std::string author = pack.info.author.empty() ? "" : "by " + cut(pack.info.author, 16);
+    return title + "\t" + author + "\t" + std::to_string(pack.levels) + (pack.levels == 1 ? " level" : " levels");
+}
+
+// The game's own levels, then every pack: a game is started at the level
+// chosen in one of them, or none (false).
+bool run_levels() {
+    const std::vector<packs::Pack> found = installed_packs();
+    const PlayList game = game_levels();
+    menu::Menu m;
+    m.items.push_back({"Brakkel\t\t" + std::to_string(level_count(game)) + " levels", menu::Choice::levels});
+    for (const packs::Pack& pack : found)
+        m.items.push_back({pack_row(pack), pack.problem.empty() ? menu::Choice::levels : menu::Choice::none});
+    m.items.push_back({"Back", menu::Choice::none});
+    menu::select_first(m);
+    const std::string folder = player_packs_folder();
+    const std::string foot = folder.empty() ? "" : "Packs go in " + folder;
+    for (bool fresh = true;; fresh = false) {
+        const MenuKey key = wait_menu(m, PACKS_LOOK, [&] {
+            draw_menu_screen("Levels", foot);
+            draw_menu(m, PACKS_LOOK);
+        }, fresh);
+        if (key == MenuKey::back || (key == MenuKey::choose && m.selected == static_cast<int>(m.items.size()) - 1))
+            return false;
+        if (key != MenuKey::choose || menu::choose(m) != menu::Choice::levels) continue;
+        const PlayList list = m.selected == 0 ? game : pack_levels(found[static_cast<size_t>(m.selected - 1)]);
+        if (const int level = run_list_levels(list)) {
+            start_game(list, level);
+            return true;
+        }
+    }
+}
+
+std::string continue_label(int level) {
+    const std::string name = level_name_in(game_levels(), level);
+    return "Continue level " + std::to_string(level) + (name.empty() ? "" : ": " + name);
 }
 
 }  // namespace
 
 bool classic_title(const Options& options) {
     const int quit = wait_button();
-    start_game(demo_start_level(options.level));
+    new_game();
+    new_level(demo_start_level(options.level));
     return !quit;
 }
+
+void open_on_start(const PlayList& list) { opened = list; }
 
 bool player_title(const Options& options) {
     static bool first = true;
     const bool asked = first && (options.levelGiven || !options.levelFile.empty() || !options.play.empty() ||
-                                 !options.record.empty());
+                                 !options.record.empty() || !opened.levelFolder.empty());
     first = false;
     if (asked) {  // the title's picture is up already
         if (wait_button()) return false;
-        start_game(demo_start_level(options.level));
+        start_game(opened.levelFolder.empty() ? game_levels() : opened, demo_start_level(options.level));
         return true;
     }
     for (;;) {
@@ -86,13 +133,10 @@ bool player_title(const Options& options) {
             fresh = false;
         } while (key != MenuKey::choose);
         switch (menu::choose(m)) {
-        case menu::Choice::resume: start_game(last); return true;
-        case menu::Choice::new_game: start_game(1); return true;
+        case menu::Choice::resume: start_game(game_levels(), last); return true;
+        case menu::Choice::new_game: start_game(game_levels(), 1); return true;
         case menu::Choice::levels:
-            if (const int level = run_levels()) {
-                start_game(level);
-                return true;
-            }
+            if (run_levels()) return true;
             break;
         case menu::Choice::options: run_options(); break;
         case menu::Choice::quit: return false;

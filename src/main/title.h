@@ -9,6 +9,9 @@ bool can_quit();
 // browser, where the page sizes the picture.
 bool window_can_scale();
 
+// What the command line opened, played once the title is passed.
+struct PlayList;
+void open_on_start(const PlayList& list);
 // The title: its menu, or with a level asked for on the command line its
 // wait for a press. Starts a new game and returns true, or false to quit.
 bool player_title(const Options& options);

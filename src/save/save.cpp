@@ -457,6 +457,8 @@ std::string time_text(int ticks) {
 // The files
 // ---------------------------------------------------------------------------
 
+bool make_folder(const std::string& folder, std::string& why) { return make_folders(folder, why); }
+
 std::string config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
 std::string data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
 

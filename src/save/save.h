@@ -128,6 +128,9 @@ constexpr size_t MAX_PROGRESS_BYTES = size_t{4} << 20;
 std::vector<std::string> load_settings(const std::string& path, Settings& s);
 std::vector<std::string> load_progress(const std::string& path, Progress& p);
 
+// Makes the folder and those above it, private to the player (0700) as the
+// XDG folders are; false with why.
+bool make_folder(const std::string& folder, std::string& why);
 // Writes the file atomically, making its folder first; false with why.
 bool store(const std::string& path, const std::string& text, std::string& why);
 

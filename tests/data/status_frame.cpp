@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
     if (getready) {
         std::thread key(press_key_later);
-        show_getready();
+        show_getready({});
         key.join();
     } else {
         // What the main loop's pass does once the screen has been dismissed.

@@ -491,12 +491,14 @@ def run_level_completed(start, workdir):
     check(s.shot().pixels == title.pixels, "letting go of Return on the title's menu chooses nothing")
     check_text(title, TITLE.row_box(0), r"Continue.*2", "the title continues level 2 now", workdir)
 
-    levels = s.choose(TITLE, 2, 5, list_menu, "the list of levels")
+    s.choose(TITLE, 2, 5, list_menu, "the lists of levels: the game's own and the packs")
+    levels = s.choose(LIST, 0, 2, list_menu, "the list of the game's levels")
     if record:
         check_text(levels, LIST.row_box(0), r"Meadow Run.*%s.*%d/%d" % (re.escape(time_text(ticks)), coins, total),
                    "the list of levels shows the best time and the most coins", workdir)
     check(levels.count(lambda p: p[:3] != gs.SKY, 455, 25, 25, 222) == 0,
           "the list of levels stays within its panel")
+    s.press("Escape", list_menu, "the lists of levels again")
     s.press("Escape", title_menu, "the title's menu again")
     s.quit_by_signal("on the title's menu")
 
@@ -620,7 +622,8 @@ def run_pause(start, workdir):
     check_text(title, TITLE.row_box(0), r"Continue.*1", "the title continues level 1", workdir)
 
     # Level 2 chosen in the list of levels is played, and continued later.
-    s.choose(TITLE, 2, 5, list_menu, "the list of levels")
+    s.choose(TITLE, 2, 5, list_menu, "the lists of levels")
+    s.choose(LIST, 0, 2, list_menu, "the list of the game's levels")
     ready = s.choose(LIST, 1, 3, get_ready, '"Get Ready..." for the level chosen')
     check_text(ready, STATUS_BOX, r"Level\s*2\b", "the level chosen in the list is played", workdir)
     s.press("space", s.standing, "level 2")

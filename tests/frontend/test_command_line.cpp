@@ -74,7 +74,7 @@ TEST(CommandLine, EditNamesAFileThatMayNotExistYet) {
 TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
     const std::vector<std::vector<std::string>> cases = {
         {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--scale", "2x"}, {"--scale", "17"},
-        {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"level.txt"}, {"-s"},
+        {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"one.txt", "two.txt"}, {"-s"},
         {"--level", "0"}, {"--level", "1000"}, {"--level", "-3"}, {"--level"},
         {"--record", "a", "--play", "b"}, {"--edit"}, {"--edit", "a", "--play", "b"},
         {"--edit", "a", "--record", "b"},

@@ -238,8 +238,8 @@ TEST_F(SavedState, LevelsStartedAndFinished) {
     load_profile(true, true);
     note_level_started(1);
     EXPECT_NE(progress_text().find("last_level = 1\n"), std::string::npos);
-    EXPECT_EQ(game_level_count(), 1);
-    EXPECT_EQ(game_level_name(1), "Ground");
+    EXPECT_EQ(level_count(game_levels()), 1);
+    EXPECT_EQ(level_name_in(game_levels(), 1), "Ground");
 
     EXPECT_EQ(note_level_finished({1, 2400, 5, 8, 2}),
               (std::vector<std::string>{"This time: 5/8 coins, 2/3 rings, 0:12.00",
@@ -249,7 +249,7 @@ TEST_F(SavedState, LevelsStartedAndFinished) {
                                         "Best: 7/8 coins, 2/3 rings, 0:12.00"}));
     Profile read;
     save::load_progress(dir.path() + "/share/brakkel/progress.txt", read.progress);
-    const save::LevelRecord* record = save::find_record(read.progress, level_key(1));
+    const save::LevelRecord* record = save::find_record(read.progress, level_key(game_levels(), 1));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->bestTicks, 2400);
     EXPECT_EQ(record->coins, 7);
@@ -258,14 +258,22 @@ TEST_F(SavedState, LevelsStartedAndFinished) {
     write_file("map/level001.txt", ground_level());
     EXPECT_EQ(note_level_finished({1, 5000, 1, 8, 0}).back(), "Best: 1/8 coins, 0/3 rings, 0:25.00");
 
-    // A level file played has its records, but is not where the game goes on.
-    levelFile = dir.path() + "/mine.txt";
-    write_file(levelFile, ground_level());
-    note_level_started(5);
-    note_level_finished({1, 100, 0, 8, 0});
-    levelFile.clear();
+    // A level file or a pack played has its records, by the file's or the
+    // pack's name, but is not where the game goes on.
+    write_file("mine.txt", ground_level());
+    write_file("pack/level001.txt", ground_level());
+    write_file("pack/level002.txt", ground_level());
+    const packs::Pack pack = packs::open_pack(dir.path() + "/pack", "");
+    ASSERT_EQ(pack.problem, "");
+    for (const PlayList& list : {file_levels(dir.path() + "/mine.txt"), pack_levels(pack)}) {
+        use_play_list(list);
+        note_level_started(2);
+        note_level_finished({2, 100, 0, 8, 0});
+    }
+    use_play_list(game_levels());
     EXPECT_NE(progress_text().find("last_level = 1\n"), std::string::npos);
-    EXPECT_NE(progress_text().find("mine.txt"), std::string::npos);
+    EXPECT_NE(progress_text().find("record = " + dir.path() + "/mine.txt "), std::string::npos);
+    EXPECT_NE(progress_text().find("record = " + dir.path() + "/pack/level002.txt "), std::string::npos);
 }
 
 // A demo played reads the state but writes nothing; a folder that refuses a

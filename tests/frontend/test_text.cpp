@@ -358,7 +358,7 @@ TEST_F(Text, ScreensShowHeadlineCountersAndTipThenWait) {
         bool counters;
     };
     const Case cases[] = {
-        {show_getready, "Get Ready...", 27, true},
+        {[] { show_getready({}); }, "Get Ready...", 27, true},
         {[] { show_levelover({}); }, "Level Completed!", 57, false},
         {show_gameover, "Game Over", 57, false},
     };
