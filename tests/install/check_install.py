@@ -297,8 +297,10 @@ def check_menu_entry(report, root, prefix, where, layout, source):
     for key, want in (("Type", "Application"), ("Name", "Brakkel"), ("Icon", "brakkel")):
         report.check(entry.get(key) == want,
                      f"{where} menu entry {key}={entry.get(key)!r}, expected {want!r}")
+    # %f: a file manager may open a level file or a pack with the game.
     argv = exec_argv(entry.get("Exec", ""))
-    report.check(argv == [program], f"{where} menu entry Exec {argv}, expected [{program!r}]")
+    report.check(argv == [program, "%f"], f"{where} menu entry Exec {argv}, expected [{program!r}, '%f']")
+    argv = [word for word in argv if word != "%f"]  # the menu gives no file
     path = desktop_string(entry.get("Path", ""))
     report.check(path == f"{prefix}/{datadir}",
                  f"{where} menu entry Path={path!r}, expected the data {prefix}/{datadir}")
