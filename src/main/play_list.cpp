@@ -118,8 +118,5 @@ std::vector<packs::Pack> installed_packs() {
         folders.push_back(mine);
     }
     folders.push_back(working_folder() + "/packs");
-    std::string why;
-    const std::string root = packs::unpack_root(why);
-    if (root.empty()) std::fprintf(stderr, "brakkel: %s\n", why.c_str());
-    return packs::find_packs(folders, root);
+    return packs::find_packs(folders, "");
 }

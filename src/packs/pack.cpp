@@ -117,12 +117,10 @@ Pack open_pack(const std::string& path, const std::string& unpackRoot) {
     if (is_dir(path)) {
         pack.folder = path;
     } else if (ends_with_zip(path) && files::is_regular_file(path)) {
-        if (unpackRoot.empty()) {
-            pack.problem = "no folder to unpack it in";
-            return pack;
-        }
+        const std::string rootFolder = unpackRoot.empty() ? unpack_root(pack.problem) : unpackRoot;
+        if (rootFolder.empty()) return pack;
         static int unpacked = 0;
-        pack.folder = unpackRoot + "/" + std::to_string(++unpacked);
+        pack.folder = rootFolder + "/" + std::to_string(++unpacked);
         if (!unpack_zip(path, pack.folder, pack.problem)) return pack;
     } else {
         pack.problem = "not a pack: neither a folder nor a .zip";

@@ -46,7 +46,8 @@ std::string level_file(const Pack& pack, int n);
 std::string record_name(const Pack& pack, int n);
 
 // A pack folder or zip. A zip is unpacked into a new folder under
-// `unpackRoot` (which must be private to the player). Every level is checked
+// `unpackRoot` (which must be private to the player), or "" for this run's
+// own, unpack_root(). Every level is checked
 // to be a regular file within the level loader's limit.
 Pack open_pack(const std::string& path, const std::string& unpackRoot);
 // Every pack in the folders, in order, sorted by name within each; at most
@@ -60,8 +61,8 @@ std::vector<Pack> find_packs(const std::vector<std::string>& folders, const std:
 bool unpack_zip(const std::string& zip, const std::string& folder, std::string& why);
 
 // A private folder for unpacking zips for this run, removed with
-// remove_unpacked() (and made again when asked for after that); "" with
-// why on a failure.
+// remove_unpacked(), which runs at exit too (and made again when asked for
+// after that); "" with why on a failure.
 std::string unpack_root(std::string& why);
 void remove_unpacked();
 

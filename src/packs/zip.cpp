@@ -163,6 +163,9 @@ std::string unpack_root(std::string& why) {
         return "";
     }
     root = pattern;
+    static bool removedAtExit = false;
+    if (!removedAtExit) std::atexit(remove_unpacked);
+    removedAtExit = true;
     return root;
 }
 
