@@ -1,9 +1,9 @@
 // The fuzz targets' sessions, replayed: every input that once broke the level
-// loader and the simulation, the demo reader, the editor's model and the
-// saved state (fuzz/regressions/TARGET) and the committed corpora (fuzz/corpus/TARGET)
-// run as the fuzzers ran them: a level loaded and played for a few hundred
-// ticks with its own inputs, a demo parsed, formatted and played, a document
-// edited. In the sanitizer build this is where an out-of-bounds access shows
+// loader and the simulation, the demo reader, the editor's model, the
+// saved state and share links (fuzz/regressions/TARGET) and the committed
+// corpora (fuzz/corpus/TARGET) run as the fuzzers ran them: a level loaded
+// and played for a few hundred ticks with its own inputs, a demo parsed,
+// formatted and played, a document edited, a link read. In the sanitizer build this is where an out-of-bounds access shows
 // again.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "../../fuzz/demo_session.h"
 #include "../../fuzz/editor_session.h"
 #include "../../fuzz/level_session.h"
+#include "../../fuzz/link_session.h"
 #include "../../fuzz/save_session.h"
 #include "test_support.h"
 
@@ -92,5 +93,9 @@ TEST_F(FuzzSessions, SaveCorpus) { replay("save", "corpus", 4, saved); }
 TEST_F(FuzzSessions, SaveRegressions) { replay("save", "regressions", 0, saved); }
 TEST_F(FuzzSessions, EditorCorpus) { replay("editor", "corpus", 5, edit); }
 TEST_F(FuzzSessions, EditorRegressions) { replay("editor", "regressions", 0, edit); }
+const auto link = [](const uint8_t* data, size_t size) { return link_session::run(data, size); };
+
+TEST_F(FuzzSessions, LinkCorpus) { replay("link", "corpus", 10, link); }
+TEST_F(FuzzSessions, LinkRegressions) { replay("link", "regressions", 0, link); }
 
 }  // namespace
