@@ -7,6 +7,7 @@
 #include "checks.h"
 #include "editor.h"
 #include "frontend.h"
+#include "share.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ constexpr Rgb RECT_COLOUR = {255, 255, 0};
 constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
 
 enum class Act {
-    none, undo, redo, save, grid, palette, eraser, erase_here, play, quit, home,
+    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, quit, home,
     scroll_left, scroll_right, scroll_up, scroll_down,
     page_left, page_right, page_up, page_down,
     grow_left, grow_right, grow_top, grow_bottom,
@@ -70,7 +71,7 @@ constexpr EditorKey editorKeys[] = {
     {SDLK_g, NONE, Act::grid},           {SDLK_TAB, NONE, Act::palette},
     {SDLK_e, NONE, Act::eraser},         {SDLK_DELETE, NONE, Act::erase_here},
     {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::quit},
-    {SDLK_HOME, NONE, Act::home},
+    {SDLK_HOME, NONE, Act::home},        {SDLK_l, NONE, Act::share},
     {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
     {SDLK_UP, NONE, Act::scroll_up},     {SDLK_DOWN, NONE, Act::scroll_down},
     {SDLK_LEFT, SHIFT, Act::page_left},  {SDLK_RIGHT, SHIFT, Act::page_right},
@@ -115,6 +116,7 @@ enum class Prompt { none, recover, quit };
 
 struct View {
     std::string path;
+    std::string site = DEFAULT_SITE;  // the page that Share's links open
     editor::Opened opened;
     editor::Editor& ed;
     std::vector<editor::PaletteEntry> entries;
@@ -479,6 +481,25 @@ void play_test(View& v) {
 }
 
 // ---------------------------------------------------------------------------
+// Share: the link to the level as it stands, saved or not
+// ---------------------------------------------------------------------------
+
+// On standard output to be copied from there, at the start of the status
+// bar, and on the clipboard where the page can put it there.
+void share_level(View& v) {
+    std::string link, why;
+    if (!make_level_link(v.site, editor::document_bytes(v.ed.doc), link, why)) {
+        std::fprintf(stderr, "brakkel: %s: no link: %s\n", v.path.c_str(), why.c_str());
+        say(v, "No link: " + why);
+        return;
+    }
+    std::printf("share link: %s\n", link.c_str());
+    std::fflush(stdout);
+    copy_to_clipboard(link);
+    say(v, "Link on standard output (" + std::to_string(link.size()) + " characters): " + link);
+}
+
+// ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
 
@@ -538,6 +559,7 @@ void run_act(View& v, Act act) {
     case Act::eraser: v.eraser = !v.eraser; break;
     case Act::erase_here: edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v))); break;
     case Act::play: play_test(v); break;
+    case Act::share: share_level(v); break;
     case Act::quit: quit_or_ask(v); break;
     case Act::home: v.camX = v.camY = 0; break;
     default: break;
@@ -726,9 +748,10 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
 
 }  // namespace
 
-int run_editor(const std::string& path) {
+int run_editor(const std::string& path, const std::string& site) {
     new_game();
     View v(path);
+    v.site = site;
     if (!v.opened.unreadable.empty()) {
         std::fprintf(stderr, "brakkel: --edit %s: %s\n", path.c_str(), v.opened.unreadable.c_str());
         return EXIT_USAGE;

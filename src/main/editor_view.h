@@ -6,7 +6,8 @@
 
 // The level editor (editor_view.cpp) on the game's window, its assets
 // loaded: edits the level file until the author quits; the exit status.
-int run_editor(const std::string& path);
+// Share makes links to the page at `site`.
+int run_editor(const std::string& path, const std::string& site);
 
 // The editor's view without its loop, for the benchmarks: a level opened
 // as the editor opens it, a click as the mouse makes it, a frame as the

@@ -29,6 +29,11 @@ constexpr const char* USAGE =
     "  --record FILE      record the session's inputs to FILE, a demo\n"
     "  --play FILE        play the demo in FILE\n"
     "  --edit FILE        edit the level in FILE (a new level if there is none)\n"
+    "  --share-link FILE  print the link that plays the level in FILE on the\n"
+    "                     game's page, and exit\n"
+    "  --share-demo DEMO  with --share-link: the link plays the demo in DEMO too\n"
+    "  --site URL         the game's page that links open (for --share-link and\n"
+    "                     the editor's Share); default http://127.0.0.1:8000/\n"
     "  --scale N          magnify the window N times (1 to 16; default: the\n"
     "                     largest that fits the desktop)\n"
     "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
@@ -40,7 +45,8 @@ constexpr const char* USAGE =
     "Without --data the data is looked for in the working directory, then in\n"
     "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
-enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_CLASSIC, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT };
+enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_CLASSIC, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT,
+                  OPT_SHARE_LINK, OPT_SHARE_DEMO, OPT_SITE };
 
 constexpr option longOptions[] = {
     {"data", required_argument, nullptr, OPT_DATA},
@@ -49,6 +55,9 @@ constexpr option longOptions[] = {
     {"record", required_argument, nullptr, OPT_RECORD},
     {"play", required_argument, nullptr, OPT_PLAY},
     {"edit", required_argument, nullptr, OPT_EDIT},
+    {"share-link", required_argument, nullptr, OPT_SHARE_LINK},
+    {"share-demo", required_argument, nullptr, OPT_SHARE_DEMO},
+    {"site", required_argument, nullptr, OPT_SITE},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
     {"classic", no_argument, nullptr, OPT_CLASSIC},
@@ -137,6 +146,9 @@ Options parse_options(int argc, char** argv) {
         case OPT_RECORD: options.record = absolute(optarg); break;
         case OPT_PLAY: options.play = absolute(optarg); break;
         case OPT_EDIT: options.edit = edit_file(optarg); break;
+        case OPT_SHARE_LINK: options.shareLink = optarg; break;
+        case OPT_SHARE_DEMO: options.shareDemo = optarg; break;
+        case OPT_SITE: options.site = optarg; break;
         case OPT_HELP:
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -154,5 +166,11 @@ Options parse_options(int argc, char** argv) {
     if (!options.record.empty() && !options.play.empty()) usage_error("--record and --play together", "");
     if (!options.edit.empty() && (!options.record.empty() || !options.play.empty()))
         usage_error("--edit with a demo", "");
+    if (!options.shareLink.empty() && (!options.edit.empty() || !options.record.empty() || !options.play.empty()))
+        usage_error("--share-link with --edit or a demo", options.shareLink.c_str());
+    if (!options.shareDemo.empty() && options.shareLink.empty())
+        usage_error("--share-demo without --share-link", options.shareDemo.c_str());
+    if (!options.site.empty() && options.shareLink.empty() && options.edit.empty())
+        usage_error("--site without --share-link or --edit", options.site.c_str());
     return options;
 }

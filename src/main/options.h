@@ -23,6 +23,9 @@ struct Options {
     std::string levelFile;  // --level-file, made absolute; "" for the level files of the data
     std::string edit;       // --edit, made absolute; "" to play
     bool classic = false;   // --classic: the original flow, nothing read or written
+    std::string shareLink;  // --share-link: the level file to print the link of; "" to play
+    std::string shareDemo;  // --share-demo: a demo of it, carried in the link too
+    std::string site;       // --site: the page address of links; "" for the default
     std::string open;       // a level file, pack folder or pack zip to play, absolute; "" for none
 };
 Options parse_options(int argc, char** argv);

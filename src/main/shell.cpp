@@ -7,6 +7,7 @@
 
 #include "files.h"
 #include "frontend.h"
+#include "share.h"
 #include "title.h"
 
 namespace {
@@ -208,6 +209,8 @@ PlayList opened_play_list(const std::string& path) {
 
 int SDL_main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    if (!options.shareLink.empty()) return print_share_link(options);
+    const std::string site = share_site(options);
     flow = options.classic ? CLASSIC_FLOW : PLAYER_FLOW;
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
@@ -224,7 +227,7 @@ int SDL_main(int argc, char** argv) {
     SDL_WM_SetCaption(CAPTION, nullptr);
 
     load_assets();
-    if (!options.edit.empty()) return run_editor(options.edit);
+    if (!options.edit.empty()) return run_editor(options.edit, site);
     if (!options.classic) apply_settings();
 
     show_image(compo.get());

@@ -9,6 +9,7 @@
 
 #include "frontend.h"
 #include "key_names.h"
+#include "share.h"
 #include "title.h"
 
 // ---------------------------------------------------------------------------
@@ -34,6 +35,17 @@ void saved_state_stored() {
         if (Module.storeSavedState) Module.storeSavedState();
     });
 }
+
+// A link the editor made goes on the clipboard where the browser allows it
+// (a secure page, after a key press); where it does not, nothing happens.
+EM_JS(void, write_clipboard, (const char* text), {
+    try {
+        navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+    } catch (e) {
+    }
+});
+
+void copy_to_clipboard(const std::string& text) { write_clipboard(text.c_str()); }
 
 // The sleep is in whole milliseconds and gives the page its turn (see
 // SDL_WaitEvent below); the count of refreshes keeps frames 1/60 s apart on

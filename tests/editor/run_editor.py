@@ -5,7 +5,9 @@ and keys, on a small level of its own:
 1. a click places a coin, a right click on the ground picks ground, a click
    places it, Ctrl+Z takes it away and Ctrl+Y puts it back, a Ctrl+drag
    fills a rectangle with ground, Ctrl+S saves: the file holds exactly the
-   expected bytes, its comment and its CR LF line ends kept;
+   expected bytes, its comment and its CR LF line ends kept; L prints the
+   link to the level at the page --site names, which Python's zlib and
+   base64 read back as those bytes;
 2. P play-tests from the cell under the mouse: the hero stands there, not at
    the file's start; Escape comes back to the editor, which looks as before;
 3. Escape quits at once, as nothing is unsaved, and leaves no autosave;
@@ -20,12 +22,14 @@ needs (Xvfb, xdotool, xwd) are missing.
 """
 
 import argparse
+import base64
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
@@ -34,6 +38,7 @@ from game_session import SKY, check  # noqa: E402
 
 TILE = 16
 BAR = 13  # the editor's status bar at the top
+SITE = "https://example.org/brakkel/"
 
 # 30 x 17: a comment, the hero at cells 2..4 x 12..14, two rows of ground.
 ROWS = [" " * 30] * 12 + [" " * 2 + "!!!" + " " * 25] * 3 + ["#" * 30] * 2
@@ -56,9 +61,9 @@ def at_cell(col, row):
 
 
 class Editor:
-    def __init__(self, display, game_path, data, workdir, level):
-        self.game = gs.Game(display, [game_path, "--scale", "1", "--data", data, "--edit", level],
-                            workdir)
+    def __init__(self, display, game_path, data, workdir, level, extra=()):
+        self.game = gs.Game(display, [game_path, "--scale", "1", "--data", data, "--edit", level,
+                                      *extra], workdir)
         self.run = display.run
 
     def act(self, *args, settle=0.4):
@@ -123,6 +128,22 @@ def edit_and_save(ed, level):
     check(saved == expected_level(), "the saved file holds exactly the edits, comment and CR LF kept")
     if saved != expected_level():
         print(saved.replace("\r", "<CR>"))
+
+
+def share(ed):
+    ed.act("key", "l")
+    prefix = "share link: "
+    out = until(lambda: ed.game.output()[0], lambda lines: any(l.startswith(prefix) for l in lines))
+    links = [l[len(prefix):] for l in out if l.startswith(prefix)]
+    if not check(len(links) == 1, "L prints one link"):
+        return
+    site, _, fragment = links[0].partition("#")
+    check(site == SITE, "the link is to the page --site names (%s)" % site)
+    name, _, value = fragment.partition("=")
+    raw = base64.urlsafe_b64decode(value + "=" * (-len(value) % 4))
+    level = zlib.decompressobj(wbits=-15).decompress(raw).decode("latin-1")
+    check(name == "level" and level == expected_level(),
+          "the link holds the level's bytes exactly, comment and CR LF kept")
 
 
 def play_test(ed, workdir):
@@ -259,9 +280,10 @@ def main():
         f.write(LEVEL.encode())
     display = gs.Display(size=(640, 480))
     try:
-        ed = Editor(display, args.game, args.data, workdir, level)
+        ed = Editor(display, args.game, args.data, workdir, level, extra=("--site", SITE))
         try:
             edit_and_save(ed, level)
+            share(ed)
             play_test(ed, workdir)
             ed.act("key", "Escape")
             check(ed.game.wait(10) == 0, "Escape quits at once when nothing is unsaved")
