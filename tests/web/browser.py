@@ -10,13 +10,17 @@ in its IndexedDB. Run with Debian's own python3, which has Selenium.
 
 import base64
 import os
+import shutil
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import game_session  # noqa: E402
 from game_session import PATIENCE, Shot, is_getready  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
@@ -238,10 +242,11 @@ class Browser:
         return self.js("try { return FS.readFile(arguments[0], {encoding: 'utf8'}); } catch (e) { return null; }",
                        path)
 
-    def stored_file(self, path):
+    def stored_file(self, path, mount=None):
         """The text of a file as the page's IndexedDB keeps it (Emscripten's
-        IDBFS: one database for each folder mounted), None if none."""
-        folder = path.rsplit("/", 1)[0]
+        IDBFS: one database for each folder mounted, by default the file's
+        own), None if none."""
+        folder = mount or path.rsplit("/", 1)[0]
         return self.driver.execute_async_script(STORED_FILE, folder, path)
 
     def databases(self):
@@ -392,3 +397,68 @@ def menu_rows(b, look):
             return count
         count += 1
     return None
+
+
+# ---------------------------------------------------------------------------
+# Levels from outside the game: share links, and the desktop's picture of
+# a level to compare the page's with
+# ---------------------------------------------------------------------------
+
+def base64url(data):
+    """RFC 4648's base64url, without the padding."""
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def deflated(data):
+    """Raw DEFLATE (RFC 1951), as share links carry their files."""
+    compressor = zlib.compressobj(wbits=-15)
+    return compressor.compress(data) + compressor.flush()
+
+
+def share_link(level, demo=None):
+    """The fragment of a share link to the level's bytes, with a demo's."""
+    fragment = "#level=" + base64url(deflated(level))
+    return fragment + ("&demo=" + base64url(deflated(demo)) if demo is not None else "")
+
+
+# The status line takes the top two rows of cells, where the desktop's and
+# the browser's fonts draw differently; the map below is the same picture.
+MAP_TOP = 32
+
+
+def map_area(shot):
+    return shot.crop(0, MAP_TOP, shot.width, shot.height - MAP_TOP).pixels
+
+
+def desktop_first_frame(game, data, level):
+    """The desktop game's first frame of play of a level file, under Xvfb:
+    its title and "Get Ready..." each end on a press of Space."""
+    display = game_session.Display()
+    workdir = tempfile.mkdtemp(prefix="brakkel-desktop-")
+    try:
+        run = game_session.Game(display, [game, "--data", data, "--level-file", level], workdir, classic=False)
+        try:
+            _, held = game_session.press_until(run, game_session.is_getready, '"Get Ready..."')
+            if held:
+                run.key("keyup", "space")
+            # A screen takes no press in its first quarter second.
+            time.sleep(MENU_GUARD)
+            run.key("key", "space")
+            run.shot_until(lambda s: not game_session.is_getready(s))
+            return game_session.steady(run, run.shot())
+        finally:
+            run.kill()
+    finally:
+        display.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def first_frame(b, expected=None):
+    """The page's first frame of play, from a screen before "Get Ready..."
+    that a press ends (Up, which play takes for nothing much); with an
+    expected picture, the first one whose map is that one's, if any."""
+    if not press_until(b, "up", getready) or not press_until(b, "up", lambda s: not getready(s)):
+        return None
+    if expected is None:
+        return b.canvas()
+    return b.shot_until(lambda s: map_area(s) == map_area(expected), timeout=PATIENCE)
