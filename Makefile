@@ -13,7 +13,7 @@ EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 JOBS   ?= $(shell nproc)
 SUDO   := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME   := $(BUILD)/brakkel
-FUZZ_TARGETS := fuzz_level fuzz_tips fuzz_playlist fuzz_demo fuzz_editor fuzz_save fuzz_link
+FUZZ_TARGETS := fuzz_level fuzz_tips fuzz_playlist fuzz_demo fuzz_editor fuzz_save fuzz_link fuzz_pack
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 3600
 
@@ -57,7 +57,7 @@ test-sanitizers: deps data
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend|editor|files|save|menu|links'
+		ctest --output-on-failure -j $(JOBS) -L 'engine|frontend|editor|files|save|menu|links|packs'
 
 # The browser build: a static site in $(WEB)/site, from the same sources
 # and the data made above.

@@ -19,6 +19,7 @@
 #include "../../fuzz/editor_session.h"
 #include "../../fuzz/level_session.h"
 #include "../../fuzz/link_session.h"
+#include "../../fuzz/pack_session.h"
 #include "../../fuzz/save_session.h"
 #include "test_support.h"
 
@@ -97,5 +98,8 @@ const auto link = [](const uint8_t* data, size_t size) { return link_session::ru
 
 TEST_F(FuzzSessions, LinkCorpus) { replay("link", "corpus", 10, link); }
 TEST_F(FuzzSessions, LinkRegressions) { replay("link", "regressions", 0, link); }
+const auto pack = [](const uint8_t* data, size_t size) { return pack_session::run(data, size); };
+
+TEST_F(FuzzSessions, PackCorpus) { replay("pack", "corpus", 4, pack); }
 
 }  // namespace
