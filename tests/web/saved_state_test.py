@@ -83,9 +83,12 @@ def kept(server, profile):
         b.tap("escape")
         shown(b, lambda s: TITLE_MENU.selected(s) is not None)
 
-        # Level 3 from the list of levels.
+        # Level 3 from the list of levels: Levels lists the game's own
+        # levels first, above the packs.
         b.click(*TITLE_MENU.middle(LEVELS_WITH_CONTINUE))
-        shown(b, lambda s: LIST_MENU.selected(s) == 0)
+        packs = shown(b, lambda s: LIST_MENU.selected(s) == 0)
+        b.tap("return")
+        shown(b, lambda s: LIST_MENU.selected(s) == 0 and s.pixels != packs.pixels)
         for row in (1, 2):
             b.tap("down")
             b.shot_until(lambda s: LIST_MENU.selected(s) == row, timeout=PATIENCE)
