@@ -25,7 +25,7 @@
   const ZIP_LIMIT = 64 * MB;
   const ZIP_ENTRIES = 1200;
   const MOST_LEVELS = 999;      // level001.txt to level999.txt
-  const LINK_FOLDER = "/tmp/link";
+  const LINK_FOLDER = HOME + "/shared";  // not kept: in memory only
   const PACKS = HOME + "/.local/share/brakkel/packs";
   // A browser that keeps nothing in IndexedDB carries what was opened
   // across the reload in the tab's own storage instead.
@@ -377,17 +377,50 @@
       if (error instanceof Refusal) throw error;
       throw new Refusal(file.name + " cannot be unpacked: " + (error.message || error));
     }
+    return wholePack(file.name, entries);
+  }
+
+  // A pack's files, [name, bytes], from a zip or a folder: its levels from
+  // level001.txt on with none missing, each a level.
+  function wholePack(source, entries) {
     const files = new Map(entries.sort(([a], [b]) => a.localeCompare(b)));
     const levels = [...files.keys()].filter((name) => name.startsWith("level"));
-    if (!files.has("level001.txt")) throw new Refusal(file.name + " is not a level pack: it holds no level001.txt");
+    if (!files.has("level001.txt")) throw new Refusal(source + " is not a level pack: it holds no level001.txt");
     levels.forEach((name, i) => {
       const expected = "level" + String(i + 1).padStart(3, "0") + ".txt";
-      if (name !== expected) throw new Refusal(file.name + " is not a whole level pack: " + expected + " is missing");
-      checkedLevel(file.name + ": " + name, files.get(name));
+      if (name !== expected) throw new Refusal(source + " is not a whole level pack: " + expected + " is missing");
+      checkedLevel(source + ": " + name, files.get(name));
     });
-    const name = folderName(file.name);
+    const name = folderName(source);
     if (!files.has("pack.txt")) files.set("pack.txt", packText(name));
     return {folder: name, files};
+  }
+
+  // A pack's folder dropped on the page: the files a pack has at its top,
+  // within the limits of a zip.
+  async function folderPack(folder) {
+    const found = await new Promise((resolve, reject) => {
+      const reader = folder.createReader(), all = [];
+      const more = () => reader.readEntries((batch) => {
+        if (!batch.length) return resolve(all);
+        all.push(...batch);
+        if (all.length > ZIP_ENTRIES) return reject(new Refusal(folder.name + " holds more files than a pack has"));
+        more();
+      }, reject);
+      more();
+    }).catch((error) => {
+      throw error instanceof Refusal ? error : new Refusal(folder.name + " cannot be read");
+    });
+    const entries = [];
+    let total = 0;
+    for (const entry of found.filter((f) => f.isFile && PACK_FILE.test(f.name))) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject))
+        .catch(() => { throw new Refusal(folder.name + "/" + entry.name + " cannot be read"); });
+      total += file.size;
+      if (total > ZIP_LIMIT) throw new Refusal(folder.name + " holds more than " + ZIP_LIMIT / MB + " MB");
+      entries.push([entry.name, await bytesOf(file, LEVEL_LIMIT)]);
+    }
+    return wholePack(folder.name, entries);
   }
 
   // What the files opened make: a pack of one level, of several (in the
@@ -472,14 +505,14 @@
     };
   });
 
+  // Makes the pack, keeps it, and starts the page again with it.
   let opening = false;
-  async function openFiles(list) {
-    const files = Array.from(list);
-    if (!files.length || opening) return;
+  async function open(makePack) {
+    if (opening) return;
     opening = true;
     try {
       await gameStarted;
-      const pack = await packOf(files);
+      const pack = await makePack();
       writePack(pack);
       await keepPack(pack);
       loadWith("#open=" + encodeURIComponent(pack.folder));
@@ -495,7 +528,8 @@
     picker.click();
   });
   picker.addEventListener("change", () => {
-    openFiles(picker.files);
+    const files = Array.from(picker.files);
+    if (files.length) open(() => packOf(files));
     picker.value = "";
   });
 
@@ -509,11 +543,19 @@
     dropHint.hidden = false;
   });
   addEventListener("dragleave", (e) => { if (!e.relatedTarget) dropHint.hidden = true; });
+  // A folder dropped is a pack's; its entries can be had only while the
+  // drop is handled.
   addEventListener("drop", (e) => {
     dropHint.hidden = true;
     if (!carriesFiles(e)) return;
     e.preventDefault();
-    openFiles(e.dataTransfer.files);
+    const items = Array.from(e.dataTransfer.items || []);
+    const entries = items.map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
+    const folders = entries.filter((entry) => entry.isDirectory);
+    const files = Array.from(e.dataTransfer.files);
+    if (folders.length === 1 && entries.length === 1) open(() => folderPack(folders[0]));
+    else if (folders.length) say("A pack's folder is dropped alone, not with other files or folders.");
+    else if (files.length) open(() => packOf(files));
   });
 
   // A link pasted into the address of the page as it runs: the page starts

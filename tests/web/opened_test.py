@@ -3,9 +3,10 @@
 button plays, its first frame the desktop game's, and stays in the page's
 IndexedDB as a pack that the list of levels shows after a reload; several
 level files dropped on the page make a pack in the order of their names; a
-pack's .zip is unpacked into one, in place of a pack of the same name;
-files that are no level or no pack say why on the page, and the game plays
-on; and a browser without IndexedDB still plays what it opens.
+pack's .zip is unpacked into one, and a pack's folder dropped is copied, each
+in place of a pack of the same name; files that are no level or no pack say
+why on the page, and the game plays on; and a browser without IndexedDB
+still plays what it opens.
 
     opened_test.py SITE DESKTOP_BUILD DATA
 """
@@ -110,7 +111,22 @@ def open_with_button(b, path):
 
 
 def drop(b, files):
+    """Files of (name, bytes) dropped on the page, as a script makes them."""
     b.js(DROP, [[name, base64.b64encode(data).decode()] for name, data in files])
+
+
+def drop_paths(b, paths):
+    """Files or folders dragged onto the page and dropped, as the browser
+    delivers them from a file manager."""
+    data = {"items": [], "files": paths, "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        b.cdp("Input.dispatchDragEvent", {"type": kind, "x": 200, "y": 200, "data": data})
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def opened_by_button(server, desktop, profile, scratch):
@@ -182,6 +198,20 @@ def packs_made(server, desktop, scratch):
               % folder(b, unpacked))
         check(first_frame(b, desktop) is not None, "the unpacked pack plays from its first level")
 
+        # A pack's folder dropped: what a pack has, from its top.
+        meadow = os.path.join(scratch, "Meadow")
+        for name, data in (("pack.txt", b"Name: Meadow Walk\n"), ("level001.txt", named("Near")),
+                           ("level002.txt", named("Far")), ("readme.md", b"# Meadow\n"),
+                           ("more/level003.txt", named("Deep"))):
+            write(os.path.join(meadow, name), data)
+        check(reloads(b, lambda: drop_paths(b, [meadow])), "a pack's folder dropped starts the page again with it")
+        copied = PACKS + "/Meadow"
+        check(arguments(b) == [copied] and folder(b, copied) == ["level001.txt", "level002.txt", "pack.txt"]
+              and b.saved_file(copied + "/level002.txt") == named("Far").decode()
+              and b.saved_file(copied + "/pack.txt") == "Name: Meadow Walk\n",
+              "the game is started with the folder's pack, copied without what a pack does not have (%s)"
+              % folder(b, copied))
+
         # The same name again, with one level: nothing of the first is left.
         check(reloads(b, lambda: drop(b, [("forest-trail.zip", zipped([("level001.txt", named("Only"))]))])),
               "a zip of the same name dropped starts the page again")
@@ -215,7 +245,7 @@ BAD_FILES = [
 ]
 
 
-def bad_files(server):
+def bad_files(server, scratch):
     b = browser.Browser()
     try:
         check(on_title(b, server.url), "the page shows the title menu")
@@ -226,6 +256,13 @@ def bad_files(server):
             check(said is not None and why in said, "%s dropped: the page says why (%r)" % (what, said))
             check("#" not in b.driver.current_url and TITLE_MENU.selected(b.canvas()) is not None,
                   "%s dropped: the page stays as it was, on the title menu" % what)
+        lone = os.path.join(scratch, "lone")
+        write(os.path.join(lone, "level001.txt"), LEVEL_BYTES)
+        b.js("document.querySelector('#message button').click()")
+        drop_paths(b, [lone, LEVEL])
+        said = until(lambda: message(b), lambda m: m is not None)
+        check(said is not None and "dropped alone" in said, "a folder dropped with a file: the page says why (%r)"
+              % said)
         check(folder(b, PACKS) in (None, []), "nothing refused is kept (%s)" % folder(b, PACKS))
     finally:
         errors = console_errors(b)
@@ -259,7 +296,7 @@ def main():
         check(not getready(desktop) and desktop.distinct() > 8, "the desktop game shows the level's first frame")
         opened_by_button(server, desktop, os.path.join(scratch, "profile"), scratch)
         packs_made(server, desktop, scratch)
-        bad_files(server)
+        bad_files(server, scratch)
         without_storage(server, desktop)
     finally:
         server.stop()
