@@ -9,6 +9,8 @@ bool can_quit() { return true; }
 
 bool window_can_scale() { return true; }
 
+std::string packs_foot(const std::string& folder) { return folder.empty() ? "" : "Packs go in " + folder; }
+
 // A file renamed into place is kept: nothing more to do.
 void saved_state_stored() {}
 

@@ -79,8 +79,7 @@ bool run_levels() {
         m.items.push_back({pack_row(pack), pack.problem.empty() ? menu::Choice::levels : menu::Choice::none});
     m.items.push_back({"Back", menu::Choice::none});
     menu::select_first(m);
-    const std::string folder = player_packs_folder();
-    const std::string foot = folder.empty() ? "" : "Packs go in " + folder;
+    const std::string foot = packs_foot(player_packs_folder());
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, PACKS_LOOK, [&] {
             draw_menu_screen("Levels", foot);

@@ -8,6 +8,10 @@ bool can_quit();
 // Whether the window's magnification is the game's to choose: not in the
 // browser, where the page sizes the picture.
 bool window_can_scale();
+// What the list of packs says at its foot of where packs come from, given
+// the player's folder of packs ("" for none): that folder on the desktop,
+// the page's Open button in the browser.
+std::string packs_foot(const std::string& folder);
 
 // What the command line opened, played once the title is passed.
 struct PlayList;

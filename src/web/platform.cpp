@@ -25,6 +25,10 @@ bool can_quit() { return false; }
 
 bool window_can_scale() { return false; }
 
+// The player's packs are what the page's Open button and drops have kept
+// (open.js), in a folder the player never sees.
+std::string packs_foot(const std::string&) { return "The page's Open button adds levels and packs"; }
+
 bool known_pad_layout(int, PadLayout&) { return false; }
 
 // The folders of the saved state are the page's IndexedDB, which the page
