@@ -221,12 +221,14 @@
     return true;
   }
 
-  // The game's arguments for what the address asks for.
+  // The game's arguments for what the address asks for. The original flow
+  // (?classic) has no title menu to come back to: it plays a level file as
+  // it always has, every level number on it, and no pack.
   function argumentsFor(link) {
     if (link.level) {
       const level = LINK_FOLDER + "/shared-level.txt";
       writeFile(level, link.level);
-      if (!link.demo) return [level];
+      if (!link.demo) return classic ? ["--level-file", level] : [level];
       const demo = LINK_FOLDER + "/shared.demo";
       writeFile(demo, link.demo);
       playingDemo = true;
@@ -244,7 +246,10 @@
       return [];
     }
     const levels = levelsIn(path);
-    return [levels.length === 1 ? path + "/" + levels[0] : path];
+    if (levels.length === 1) return classic ? ["--level-file", path + "/" + levels[0]] : [path + "/" + levels[0]];
+    if (!classic) return [path];
+    say("The original flow (?classic) plays no pack: \"" + folder + "\" is in Levels without it.");
+    return [];
   }
 
   let playingDemo = false;

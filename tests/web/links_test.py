@@ -108,6 +108,11 @@ def level_played(server, desktop):
         again = shown(b, getready)
         check(getready(again) and above_tip(again) == above_tip(level1),
               "Continue still leads to level 1 of the game, where the progress was")
+
+        # The original flow has no title menu: it plays the link's level as a level file.
+        check(started(b, server.url + "?classic" + share_link(level)), "a link after ?classic starts the page")
+        frame = first_frame(b, desktop)
+        check(frame is not None and map_area(frame) == map_area(desktop), "the original flow plays the link's level")
     finally:
         errors = console_errors(b)
         check(not errors, "no error in the console" + errors)
