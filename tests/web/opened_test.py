@@ -248,13 +248,18 @@ BAD_FILES = [
 def bad_files(server, scratch):
     b = browser.Browser()
     try:
-        check(on_title(b, server.url), "the page shows the title menu")
+        # An address naming a pack that the browser does not keep.
+        check(on_title(b, server.url + "#open=Gone") and arguments(b) == [],
+              "a pack the browser does not keep: the game starts as usual")
+        said = message(b)
+        check(said is not None and "not kept in this browser" in said, "and the page says so (%r)" % said)
+        address = b.driver.current_url
         for what, files, why in BAD_FILES:
             b.js("document.querySelector('#message button').click()")
             drop(b, files)
             said = until(lambda: message(b), lambda m: m is not None)
             check(said is not None and why in said, "%s dropped: the page says why (%r)" % (what, said))
-            check("#" not in b.driver.current_url and TITLE_MENU.selected(b.canvas()) is not None,
+            check(b.driver.current_url == address and TITLE_MENU.selected(b.canvas()) is not None,
                   "%s dropped: the page stays as it was, on the title menu" % what)
         lone = os.path.join(scratch, "lone")
         write(os.path.join(lone, "level001.txt"), LEVEL_BYTES)
@@ -267,6 +272,21 @@ def bad_files(server, scratch):
     finally:
         errors = console_errors(b)
         check(not errors, "no error in the console with refused files" + errors)
+        b.quit()
+
+
+def on_a_phone(server):
+    # The touch controls take the touches on the page, but not the Open button's.
+    b = browser.Browser(width=844, height=390, touch=True, pixel_ratio=3)
+    try:
+        check(on_title(b, server.url), "a phone shows the title menu")
+        b.js("document.getElementById('open-file').addEventListener('click', () => { window.__chooser = true; });")
+        box = b.js("const r = document.getElementById('open').getBoundingClientRect();"
+                   "return {x: r.left + r.width / 2, y: r.top + r.height / 2};")
+        b.touch("touchStart", [(0, box)])
+        b.touch("touchEnd", [])
+        check(until(lambda: b.js("return window.__chooser === true"), bool), "a tap on Open asks for files")
+    finally:
         b.quit()
 
 
@@ -297,6 +317,7 @@ def main():
         opened_by_button(server, desktop, os.path.join(scratch, "profile"), scratch)
         packs_made(server, desktop, scratch)
         bad_files(server, scratch)
+        on_a_phone(server)
         without_storage(server, desktop)
     finally:
         server.stop()
