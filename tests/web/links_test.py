@@ -2,9 +2,10 @@
 """Share links in headless Chromium: a link to a level (#level=, the level
 file's bytes in raw DEFLATE and base64url) plays that level, its first frame
 the desktop game's, and leaves the title menu's Continue and Levels working
-after it; a link with a demo (&demo=) plays the demo and shows its digest on
-the page, the one the desktop's replay tool prints; a broken link says what
-is wrong with it on the page, and the game starts as usual.
+after it, and in the original flow too; a link with a demo (&demo=), made
+here or by the desktop game's --share-link, plays the demo and shows its
+digest on the page, the one the desktop's replay tool prints; a broken link
+says what is wrong with it on the page, and the game starts as usual.
 
     links_test.py SITE DESKTOP_BUILD DATA
 """
@@ -119,19 +120,24 @@ def level_played(server, desktop):
         b.quit()
 
 
-def demo_played(server, replay, data):
+def demo_played(server, game, replay, data):
     expected = subprocess.run([replay, "--level-file", LEVEL, DEMO], cwd=data, capture_output=True, text=True,
                               timeout=60).stdout.strip()
     check(expected.startswith("digest: level 1 "), "the desktop's replay of the demo ends in level 1 (%s)" % expected)
+    # The same link made here and by the desktop game, whose DEFLATE is zlib's at its level 9.
+    made = subprocess.run([game, "--data", data, "--share-link", LEVEL, "--share-demo", DEMO, "--site", server.url],
+                          capture_output=True, text=True, timeout=60).stdout.strip()
     b = browser.Browser()
     try:
-        check(started(b, server.url + share_link(read(LEVEL), read(DEMO))), "a page opened by a link with a demo "
-              "starts")
-        check(press_until(b, "up", getready) and press_until(b, "up", lambda s: not getready(s)),
-              "a press leads to the level's \"Get Ready...\", another starts the demo")
-        shown_digest = until(lambda: digest(b), lambda d: d is not None, timeout=4 * PATIENCE)
-        check(shown_digest == expected, "the page shows the demo's digest, the desktop's replay's (%s)" % shown_digest)
-        check(message(b) is None, "and no message")
+        for what, link in (("a link with a demo", server.url + share_link(read(LEVEL), read(DEMO))),
+                           ("the desktop game's link with the demo", made)):
+            check(link.startswith(server.url + "#level=") and started(b, link), "a page opened by %s starts" % what)
+            check(press_until(b, "up", getready) and press_until(b, "up", lambda s: not getready(s)),
+                  "with %s a press leads to the level's \"Get Ready...\", another starts the demo" % what)
+            shown_digest = until(lambda: digest(b), lambda d: d is not None, timeout=4 * PATIENCE)
+            check(shown_digest == expected, "with %s the page shows the demo's digest, the desktop's replay's (%s)"
+                  % (what, shown_digest))
+            check(message(b) is None, "and no message")
     finally:
         errors = console_errors(b)
         check(not errors, "no error in the console with a demo" + errors)
@@ -201,7 +207,8 @@ def main():
         desktop = desktop_first_frame(os.path.join(desktop_build, "brakkel"), data, LEVEL)
         check(getready(desktop) is False and desktop.distinct() > 8, "the desktop game shows the level's first frame")
         level_played(server, desktop)
-        demo_played(server, os.path.join(desktop_build, "tools", "replay"), data)
+        demo_played(server, os.path.join(desktop_build, "brakkel"), os.path.join(desktop_build, "tools", "replay"),
+                    data)
         bad_links(server)
     finally:
         server.stop()
