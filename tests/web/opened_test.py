@@ -24,6 +24,7 @@ import browser  # noqa: E402
 from browser import (HOME, LIST_MENU, TITLE_MENU, desktop_first_frame, first_frame, getready,  # noqa: E402
                      is_uniform, map_area, menu_rows, press_until, shown)
 from game_session import PATIENCE, check, report  # noqa: E402
+from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
@@ -99,9 +100,15 @@ def on_title(b, url=None):
 
 def reloads(b, action):
     """Whether the page loads itself again after the action, and draws."""
+    def new_page():
+        try:
+            return b.js("return window.__before === undefined && document.readyState === 'complete'")
+        except WebDriverException:  # a script run as the page goes
+            return False
+
     b.js("window.__before = true")
     action()
-    if not until(lambda: b.js("return window.__before === undefined"), bool):
+    if not until(new_page, bool):
         return False
     return not is_uniform(b.shot_until(lambda s: not is_uniform(s), timeout=2 * PATIENCE))
 
