@@ -214,6 +214,9 @@ int SDL_main(int argc, char** argv) {
     flow = options.classic ? CLASSIC_FLOW : PLAYER_FLOW;
     enter_data_dir(options.dataDir);
     levelFile = options.levelFile;
+    // What the command line opens is looked at before any window: what
+    // cannot be played is refused at once, as a bad option is.
+    const PlayList opened = options.open.empty() ? PlayList{} : opened_play_list(options.open);
     if (!options.play.empty() && !start_playing(options.play, options.levelFile)) std::exit(EXIT_USAGE);
     if (!options.record.empty() && !start_recording(options.record)) std::exit(EXIT_CANNOT_CREATE);
     WindowOptions window = options.window;
@@ -237,7 +240,7 @@ int SDL_main(int argc, char** argv) {
     load_playlist();
     load_tips();
     start_play_lists();
-    if (!options.open.empty()) open_on_start(opened_play_list(options.open));
+    if (!options.open.empty()) open_on_start(opened);
     while (flow.title(options)) {
         LoopState state;
         state.tickClock = SDL_GetTicks();
