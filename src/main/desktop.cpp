@@ -1,5 +1,9 @@
 // What differs on the desktop from the browser's page, beside the SDL 2
 // bridge and the frames' pace.
+#include <cstdlib>
+#include <cstring>
+
+#include "menu_view.h"
 #include "profile.h"
 #include "share.h"
 #include "title.h"
@@ -9,7 +13,17 @@ bool can_quit() { return true; }
 
 bool window_can_scale() { return true; }
 
-std::string packs_foot(const std::string& folder) { return folder.empty() ? "" : "Packs go in " + folder; }
+// The folder as short as the foot needs it: the home folder as "~", and a
+// folder still too long cut in its middle, keeping where it ends.
+std::string packs_foot(const std::string& folder) {
+    if (folder.empty()) return "";
+    std::string shown = folder;
+    const char* home = std::getenv("HOME");
+    const size_t length = home ? std::strlen(home) : 0;
+    if (length > 1 && shown.size() > length && shown.compare(0, length, home) == 0 && shown[length] == '/')
+        shown = "~" + shown.substr(length);
+    return fit_menu_text("Packs go in " + shown, MENU_FOOT_W, true);
+}
 
 // A file renamed into place is kept: nothing more to do.
 void saved_state_stored() {}

@@ -14,6 +14,8 @@ constexpr Uint8 BAR_B = 64;
 constexpr int HEADING_X = 40;
 constexpr int HEADING_Y = 30;
 constexpr int FOOT_Y = 222;
+constexpr int COLUMN_GAP = 4;  // kept clear before the next column's text
+constexpr int BAR_OVERHANG = 6;  // the selection bar's reach past the menu's sides
 constexpr Uint32 POLL_MS = 10;
 constexpr Uint8 BOX_ALPHA = 160;
 
@@ -39,16 +41,33 @@ int text_width(const std::string& text) {
     return font && TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
 }
 
+// Each part of the label starts at its column and ends before the next
+// part's text, the last within the selection bar: a longer one is cut.
 void draw_row(const std::string& label, const MenuLook& look, int y) {
+    struct Part {
+        int x;
+        std::string text;
+    };
+    std::vector<Part> parts;
     size_t start = 0;
     for (size_t column = 0;; column++) {
         const size_t tab = label.find('\t', start);
-        const std::string part = label.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        int x = look.x + (column == 0 ? 0 : look.columns.at(std::min(column, look.columns.size()) - 1));
-        if (look.centred && column == 0) x = look.x + (look.w - text_width(part)) / 2;
-        if (!part.empty()) draw_text_line(MENU_STYLE, x, y, part.c_str());
-        if (tab == std::string::npos || look.columns.empty()) return;
+        const int x = look.x + (column == 0 ? 0 : look.columns.at(std::min(column, look.columns.size()) - 1));
+        parts.push_back({x, label.substr(start, tab == std::string::npos ? std::string::npos : tab - start)});
+        if (tab == std::string::npos || look.columns.empty()) break;
         start = tab + 1;
+    }
+    for (size_t i = 0; i < parts.size(); i++) {
+        if (parts[i].text.empty()) continue;
+        int end = look.x + look.w + BAR_OVERHANG;
+        for (size_t next = i + 1; next < parts.size(); next++)
+            if (!parts[next].text.empty()) {
+                end = parts[next].x - COLUMN_GAP;
+                break;
+            }
+        const std::string shown = fit_menu_text(parts[i].text, end - parts[i].x);
+        const int x = look.centred && i == 0 ? look.x + (look.w - text_width(shown)) / 2 : parts[i].x;
+        draw_text_line(MENU_STYLE, x, y, shown.c_str());
     }
 }
 
@@ -91,6 +110,17 @@ bool menu_input(const SDL_Event& e, int& step, MenuKey& key) {
 
 }  // namespace
 
+std::string fit_menu_text(const std::string& text, int width, bool keepEnd) {
+    if (text_width(text) <= width) return text;
+    // A character at a time: a menu's line is short.
+    for (size_t keep = text.size(); keep-- > 0;) {
+        const size_t head = keepEnd ? (keep + 1) / 2 : keep;
+        const std::string cut = text.substr(0, head) + "..." + text.substr(text.size() - (keep - head));
+        if (text_width(cut) <= width) return cut;
+    }
+    return "";
+}
+
 void draw_menu(const menu::Menu& m, const MenuLook& look) {
     const std::vector<int> shown = shown_items(m);
     const int first = first_row(m, look, shown);
@@ -98,8 +128,8 @@ void draw_menu(const menu::Menu& m, const MenuLook& look) {
     for (int row = first; row < last; row++) {
         const int y = look.y + (row - first) * MENU_ROW_H;
         if (shown[static_cast<size_t>(row)] == m.selected) {
-            SDL_Rect bar = {static_cast<Sint16>(look.x - 6), static_cast<Sint16>(y), static_cast<Uint16>(look.w + 12),
-                            MENU_ROW_H};
+            SDL_Rect bar = {static_cast<Sint16>(look.x - BAR_OVERHANG), static_cast<Sint16>(y),
+                            static_cast<Uint16>(look.w + 2 * BAR_OVERHANG), MENU_ROW_H};
             SDL_FillRect(screen, &bar, SDL_MapRGB(screen->format, BAR_R, BAR_G, BAR_B));
         }
         draw_row(m.items[static_cast<size_t>(shown[static_cast<size_t>(row)])].label, look, y + 1);
@@ -130,7 +160,7 @@ int menu_row_at(const menu::Menu& m, const MenuLook& look, int x, int y) {
 void draw_menu_screen(const char* heading, const std::string& foot) {
     draw_panel();
     draw_text_line(STYLE_BODY, HEADING_X, HEADING_Y, heading);
-    if (!foot.empty()) draw_text_line(MENU_STYLE, HEADING_X, FOOT_Y, foot.c_str());
+    if (!foot.empty()) draw_text_line(MENU_STYLE, HEADING_X, FOOT_Y, fit_menu_text(foot, MENU_FOOT_W).c_str());
 }
 
 MenuKey wait_menu(menu::Menu& m, const MenuLook& look, const std::function<void()>& draw, bool fresh) {

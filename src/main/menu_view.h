@@ -28,8 +28,13 @@ void draw_boxed_menu(const menu::Menu& m, const MenuLook& look);
 int menu_row_at(const menu::Menu& m, const MenuLook& look, int x, int y);
 
 // The sky and the panel of the screens between levels, with a heading and,
-// when there is one, a line at the foot.
+// when there is one, a line at the foot (cut to the panel's width).
 void draw_menu_screen(const char* heading, const std::string& foot);
+// The text as it fits in `width` pixels of the menus' text: cut, "..."
+// standing for what is left out, at its end or, to keep both ends (a
+// folder's path), in its middle.
+std::string fit_menu_text(const std::string& text, int width, bool keepEnd = false);
+constexpr int MENU_FOOT_W = 400;  // the foot's room: to the panel's edge, with a margin
 
 // What ended a wait on a menu: its moves up and down are made within it.
 enum class MenuKey { choose, left, right, back, clear };

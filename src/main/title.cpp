@@ -63,7 +63,7 @@ std::string cut(const std::string& text, size_t most) {
 
 std::string pack_row(const packs::Pack& pack) {
     const std::string title = cut(packs::pack_title(pack), 24);
-    if (!pack.problem.empty()) return title + "\t" + cut(pack.problem, 26);
+    if (!pack.problem.empty()) return title + "\t" + pack.problem;  // cut to its room as it is drawn
     const std::string author = pack.info.author.empty() ? "" : "by " + cut(pack.info.author, 16);
     return title + "\t" + author + "\t" + std::to_string(pack.levels) + (pack.levels == 1 ? " level" : " levels");
 }
