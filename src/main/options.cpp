@@ -107,15 +107,6 @@ std::string level_file(const char* path) {
     return result;
 }
 
-// The level to edit may be new; one that is there must be a file the editor
-// can read.
-std::string edit_file(const char* path) {
-    const files::ReadResult read = files::check_file(path, MAX_LEVEL_FILE_BYTES);
-    if (!read.ok && !read.missing) file_error("--edit", path, read.why);
-    return absolute(path);
-}
-
-}  // namespace
 // What is opened must be there; what it holds is the level packs' to judge.
 std::string opened_file(const char* path) {
     struct stat st {};
@@ -127,6 +118,15 @@ std::string opened_file(const char* path) {
     return result;
 }
 
+// The level to edit may be new; one that is there must be a file the editor
+// can read.
+std::string edit_file(const char* path) {
+    const files::ReadResult read = files::check_file(path, MAX_LEVEL_FILE_BYTES);
+    if (!read.ok && !read.missing) file_error("--edit", path, read.why);
+    return absolute(path);
+}
+
+}  // namespace
 
 Options parse_options(int argc, char** argv) {
     Options options;
