@@ -16,4 +16,13 @@ if(Python3_Interpreter_FOUND)
       --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
   set_tests_properties(PlayerFlowEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
     LABELS e2e)
+
+  # Level packs: Levels lists each pack of the player's packs folder or
+  # says what is wrong with it, a pack (a folder or a zip) plays level after
+  # level back to the title, and brakkel FILE plays a level file or a pack.
+  add_test(NAME PacksEndToEnd
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_packs.py
+      --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(PacksEndToEnd PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400 RUN_SERIAL TRUE
+    LABELS e2e)
 endif()

@@ -272,9 +272,9 @@ class Session:
     key goes out once the screen has answered the one before: a menu or a
     screen drops what comes in its first moments."""
 
-    def __init__(self, display, binary, workdir, env=None):
+    def __init__(self, display, binary, workdir, env=None, args=()):
         self.workdir, self.scratch = workdir, workdir
-        self.game = gs.Game(display, [binary], workdir, env=env, classic=False)
+        self.game = gs.Game(display, [binary] + list(args), workdir, env=env, classic=False)
         self.templates = hero_templates(workdir)
 
     def shot(self):
