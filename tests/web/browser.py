@@ -362,6 +362,21 @@ def shown(b, condition):
     return shot
 
 
+def until(value, condition, timeout=PATIENCE):
+    """The first value that meets the condition, or the last one."""
+    deadline = time.time() + timeout
+    got = value()
+    while not condition(got) and time.time() < deadline:
+        time.sleep(0.1)
+        got = value()
+    return got
+
+
+def message(b):
+    """The page's message, if it shows one."""
+    return b.js("const m = document.getElementById('message'); return m.hidden ? null : m.textContent;")
+
+
 def press_until(b, press, condition, timeout=2 * PATIENCE):
     """Presses (a function, or a key's name) until a picture meets the
     condition, waiting a while after each, then waits out a menu's guard:

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import (LIST_MENU, TITLE_MENU, base64url, deflated, desktop_first_frame, first_frame,  # noqa: E402
-                     getready, is_uniform, map_area, menu_rows, press_until, share_link, shown)
+                     getready, is_uniform, map_area, menu_rows, message, press_until, share_link, shown, until)
 from game_session import PATIENCE, check, is_getready, report  # noqa: E402
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
@@ -36,20 +36,6 @@ def above_tip(shot):
     """ "Get Ready..." above its tip, which changes: the level's coins, rings
     and name."""
     return shot.crop(0, 0, shot.width, TIP_TOP).pixels
-
-
-def until(value, condition, timeout=PATIENCE):
-    deadline = time.time() + timeout
-    got = value()
-    while not condition(got) and time.time() < deadline:
-        time.sleep(0.1)
-        got = value()
-    return got
-
-
-def message(b):
-    """The page's message, if it shows one."""
-    return b.js("const m = document.getElementById('message'); return m.hidden ? null : m.textContent;")
 
 
 def digest(b):

@@ -16,13 +16,12 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import (HOME, LIST_MENU, TITLE_MENU, desktop_first_frame, first_frame, getready,  # noqa: E402
-                     is_uniform, map_area, menu_rows, press_until, shown)
+                     is_uniform, map_area, menu_rows, message, press_until, shown, until)
 from game_session import PATIENCE, check, report  # noqa: E402
 from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -60,19 +59,6 @@ def zipped(files):
         for name, data in files:
             z.writestr(name, data)
     return out.getvalue()
-
-
-def until(value, condition, timeout=PATIENCE):
-    deadline = time.time() + timeout
-    got = value()
-    while not condition(got) and time.time() < deadline:
-        time.sleep(0.1)
-        got = value()
-    return got
-
-
-def message(b):
-    return b.js("const m = document.getElementById('message'); return m.hidden ? null : m.textContent;")
 
 
 def console_errors(b):
