@@ -118,6 +118,76 @@ enum class Edge { left, right, top, bottom };
 // never below MIN_COLS x MIN_ROWS (a smaller map cannot shrink).
 bool resize(Editor& ed, Edge edge, int delta);
 
+// The map set to cols x rows at once, as one command: columns added or cut
+// at `sideways` (Edge::left or Edge::right), rows at `upDown` (Edge::top or
+// Edge::bottom); never below MIN_COLS x MIN_ROWS.
+bool resize_to(Editor& ed, int cols, int rows, Edge sideways, Edge upDown);
+
+// A cell of the map.
+struct Cell {
+    int col;
+    int row;
+};
+
+// The cells on the line from one cell to the other, both included, in
+// order (Bresenham).
+std::vector<Cell> line_cells(int col0, int row0, int col1, int row1);
+// A drag's move from one cell to the next: the object placed, or erased,
+// along the whole line between them; a block object at steps of its own
+// size, so that the blocks of a stroke do not overlap. Within a stroke.
+bool place_line(Editor& ed, int col0, int row0, int col1, int row1, int ch);
+bool erase_line(Editor& ed, int col0, int row0, int col1, int row1);
+
+// What a placement removes: each cell whose object it would take away
+// (the cells it writes over, and the rest of each block object it cuts).
+struct Replaced {
+    int col;
+    int row;
+    int ch;  // the object's level character
+};
+std::vector<Replaced> replaced_by_place(const Document& doc, int col, int row, int ch);
+// The status bar's words for them, by the palette's names, the most
+// first: "replaces 3 stone, 3 coin"; "" for none.
+std::string replaced_text(const std::vector<Replaced>& replaced);
+
+// A rectangle of cells; cols and rows at least 1.
+struct Rect {
+    int col = 0;
+    int row = 0;
+    int cols = 1;
+    int rows = 1;
+};
+// The rectangle with the two cells as its corners.
+Rect rect_between(int col0, int row0, int col1, int row1);
+
+// Cells taken from the map: cols x rows bytes, row after row.
+struct Clip {
+    int cols = 0;
+    int rows = 0;
+    std::string cells;
+};
+// The cells of the rectangle (sky outside the map).
+Clip copy_region(const Document& doc, const Rect& r);
+// The rectangle's cells set to sky, as one command.
+bool delete_region(Editor& ed, const Rect& r);
+// The clip written with its top-left at (col, row), cut at the map's
+// edges, as one command.
+bool paste(Editor& ed, const Clip& clip, int col, int row);
+// The rectangle's cells moved by (dcols, drows), sky left behind, as one
+// command.
+bool move_region(Editor& ed, const Rect& r, int dcols, int drows);
+// The connected area of cells equal to the one at (col, row), side by side,
+// set to ch, as one command.
+bool flood_fill(Editor& ed, int col, int row, int ch);
+
+// The header lines at the top of a level: '"Name: First Steps'. The value
+// of the first line of the key ("Name", "Author"), "" when there is none.
+std::string header_value(const Document& doc, const std::string& key);
+// Sets the key's line, or adds one after the header lines there are, as
+// one command; every other line kept as written. Refuses (false, with why)
+// a value the line cannot hold.
+bool set_header(Editor& ed, const std::string& key, const std::string& value, std::string& why);
+
 // The whole document replaced (a recovered autosave), as one command.
 bool replace_document(Editor& ed, const Document& doc);
 
@@ -132,11 +202,20 @@ int pick(const Document& doc, int col, int row);
 // The palette: every level character, in the order of the tile table
 // ---------------------------------------------------------------------------
 
+// The palette's groups, in the order it shows them.
+enum class Group { terrain, platforms, items, keys_doors, enemies, devices, scenery };
+constexpr int GROUP_COUNT = 7;
+const char* group_name(Group group);  // "terrain", ..., "keys and doors", ...
+
 struct PaletteEntry {
     int ch;
     const char* name;
     const TileProp* prop;  // the row the character places
+    Group group;
 };
+
+// The palette name of a level character; "object" for one it does not list.
+const char* object_name(int ch);
 
 // Needs the tile lookups of new_game.
 std::vector<PaletteEntry> palette();
