@@ -38,7 +38,12 @@ std::vector<DataPlace> data_places() {
     places.push_back({".", "the working directory"});
     if (const char* env = std::getenv("BRAKKEL_DATA_DIR"); env && *env) places.push_back({env, "BRAKKEL_DATA_DIR"});
     const std::string programDir = program_dir();
-    if (!programDir.empty()) places.push_back({programDir + "/" BRAKKEL_RELATIVE_DATA_DIR, "beside the program"});
+    if (!programDir.empty()) {
+        places.push_back({programDir + "/" BRAKKEL_RELATIVE_DATA_DIR, "beside the program"});
+        // A program built in a folder of a checkout, such as build/, started
+        // from anywhere: the checkout's data/ next to that folder.
+        places.push_back({programDir + "/../data", "the checkout's data beside the build folder"});
+    }
     places.push_back({BRAKKEL_INSTALLED_DATA_DIR, "the installed data"});
     return places;
 }

@@ -6,8 +6,9 @@
 
 // Finding the data (data_dir.cpp): --data when given; else the working
 // directory when it holds the game's data (the tile sheet gfx.png), else
-// BRAKKEL_DATA_DIR, the data beside the installed program, and where this
-// build installs it.
+// BRAKKEL_DATA_DIR, the data beside the installed program, the data/ of
+// the checkout whose build folder holds the program, and where this build
+// installs it.
 struct DataPlace {
     std::string dir;
     const char* what;

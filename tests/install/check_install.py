@@ -397,6 +397,21 @@ def check_installs(report, build, source, scratch, cache):
         if prefix == PREFIXES[0]:
             check_manual(report, source, os.path.join(destdir + prefix, layout[0], "brakkel"), scratch)
         check_uninstall(report, source, manifest, destdir, prefix)
+    check_checkout(report, build, source, scratch)
+
+
+def check_checkout(report, build, source, scratch):
+    """The program of a build folder in the checkout, started elsewhere,
+    works in the checkout's data/ (build/brakkel --edit FILE from the
+    checkout's top)."""
+    if os.path.dirname(build) != source:
+        report.skips.append(f"the build folder {build} is not in the checkout")
+        return
+    with open(os.path.join(source, "data", "playlist.txt"), encoding="utf-8") as f:
+        first_song = f.readline().strip()
+    for where in (source, tempfile.mkdtemp(dir=scratch)):
+        check_start(report, "[checkout]", [os.path.join(build, "brakkel")], where,
+                    os.path.join(source, "data"), first_song)
 
 
 # ---------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 # games/, the whole data directory, the menu entry, icons, metainfo, manual
 # page and documents; the installed program, started from an empty
 # directory and from the menu entry with a bare PATH, must find the real
-# data; the uninstall script of `make uninstall` must leave no file behind;
+# data, as must the build folder's own program started from the checkout's
+# top and from an empty directory; the uninstall script of `make uninstall` must leave no file behind;
 # lintian must find nothing in the package. Needs `make data`.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND AND TARGET brakkel)
