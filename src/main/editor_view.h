@@ -1,12 +1,12 @@
-// The level editor on the game's window (editor_view.cpp).
+// The level editor on the game's window (the files of editor/).
 #pragma once
 
 #include <memory>
 #include <string>
 
-// The level editor (editor_view.cpp) on the game's window, its assets
-// loaded: edits the level file until the author quits; the exit status.
-// Share makes links to the page at `site`.
+// The level editor on the game's window, its assets loaded: edits the
+// level file until the author quits; the exit status. Share makes links to
+// the page at `site`.
 int run_editor(const std::string& path, const std::string& site);
 
 // The editor's view without its loop, for the benchmarks: a level opened

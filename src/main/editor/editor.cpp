@@ -1,0 +1,236 @@
+// The level editor's loop: the frame drawn, the events handled, the checks
+// and the autosave once the edits pause; the play-test, Share and the save.
+#include <cstdio>
+
+#include "view.h"
+
+namespace editor_view {
+
+void say(View& v, const std::string& text) {
+    v.message = text;
+    v.messageAt = SDL_GetTicks();
+}
+
+void changed(View& v) {
+    v.version++;
+    v.changedAt = SDL_GetTicks();
+    v.hasStart = editor::find_start(v.ed.doc, v.startCol, v.startRow);
+}
+
+void quit_or_ask(View& v) {
+    if (editor::dirty(v.ed)) {
+        v.prompt = Prompt::quit;
+        return;
+    }
+    editor::remove_autosave(v.path);
+    v.done = true;
+}
+
+void save_level_file(View& v) {
+    std::string why;
+    if (editor::save(v.ed, v.path, why)) {
+        v.autosavedVersion = v.version;
+        say(v, "Saved " + v.path);
+    } else {
+        say(v, "Not saved: " + v.path + " " + why);
+    }
+}
+
+void draw_editor(View& v) {
+    load_window(v);
+    // The sky alone: the parallax background would jump with the window.
+    fill_rect(0, 0, SCREEN_W, SCREEN_H, {SKY_R, SKY_G, SKY_B});
+    draw_map();
+    draw_outside(v);
+    if (v.grid) draw_grid(v);
+    draw_markers(v);
+    draw_problem_cells(v);
+    draw_ghost(v);
+    draw_problem_list(v);
+    draw_status_bar(v);
+    if (v.paletteOpen) draw_palette(v);
+    if (v.prompt != Prompt::none) draw_prompt(v);
+}
+
+// ---------------------------------------------------------------------------
+// The play-test: the game's own frames from the cell under the mouse
+// ---------------------------------------------------------------------------
+
+void play_test(View& v) {
+    const int col = mouse_col(v);
+    const int row = mouse_row(v);
+    if (col < 0 || row < 0 || col >= v.ed.doc.width || row >= editor::map_rows(v.ed.doc)) {
+        say(v, "Play-test: put the mouse on the map first");
+        return;
+    }
+    const std::string bytes = editor::document_bytes(v.ed.doc);
+    new_game();
+    load_level_data(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), v.path.c_str());
+    game.startCol = col;
+    game.startRow = row;
+    put_player_at_start();
+    game.pendingScreen = SCREEN_NONE;
+    play_sound(SND_MUSIC);
+    std::printf("play-test from cell %d,%d\n", col, row);
+    std::fflush(stdout);
+
+    SDL_EnableKeyRepeat(0, 0);
+    LoopState state;
+    state.tickClock = SDL_GetTicks();
+    const char* ended = "Play-test ended";
+    while (!run_frame(state)) {
+        if (game.pendingScreen == SCREEN_LEVELOVER) {
+            ended = "Play-test: the exit was reached";
+            break;
+        }
+        if (game.pendingScreen == SCREEN_GAMEOVER) {
+            ended = "Play-test: game over";
+            break;
+        }
+    }
+    SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
+    if (audio_open()) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+    }
+    new_game();
+    say(v, ended);
+    std::printf("play-test ended\n");
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// Share: the link to the level as it stands, saved or not
+// ---------------------------------------------------------------------------
+
+// On standard output to be copied from there, at the start of the status
+// bar, and on the clipboard where the page can put it there.
+void share_level(View& v) {
+    std::string link, why;
+    if (!make_level_link(v.site, editor::document_bytes(v.ed.doc), link, why)) {
+        std::fprintf(stderr, "brakkel: %s: no link: %s\n", v.path.c_str(), why.c_str());
+        say(v, "No link: " + why);
+        return;
+    }
+    std::printf("share link: %s\n", link.c_str());
+    std::fflush(stdout);
+    copy_to_clipboard(link);
+    say(v, "Link on standard output (" + std::to_string(link.size()) + " characters): " + link);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The checks and the autosave, after the edits pause
+// ---------------------------------------------------------------------------
+
+void run_checks(View& v) {
+    const std::string bytes = editor::document_bytes(v.ed.doc);
+    v.problems = levelchecks::check_level(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    v.notes = editor::unshown_text_notes(v.ed.doc);
+    v.checkedVersion = v.version;
+}
+
+void keep_up(View& v) {
+    const Uint32 now = SDL_GetTicks();
+    const long long cells = static_cast<long long>(v.ed.doc.width) * editor::map_rows(v.ed.doc);
+    const bool quick = cells <= QUICK_CHECK_CELLS;
+    if (v.checkedVersion != v.version && (quick || (v.drag != Drag::paint && now - v.changedAt >= CHECK_PAUSE_MS)))
+        run_checks(v);
+    if (v.autosavedVersion != v.version && now - v.changedAt >= AUTOSAVE_PAUSE_MS) {
+        if (editor::dirty(v.ed))
+            editor::write_autosave(v.ed, v.path);
+        else
+            editor::remove_autosave(v.path);
+        v.autosavedVersion = v.version;
+    }
+}
+
+}  // namespace
+
+}  // namespace editor_view
+
+using namespace editor_view;
+
+int run_editor(const std::string& path, const std::string& site) {
+    new_game();
+    View v(path);
+    v.site = site;
+    if (!v.opened.unreadable.empty()) {
+        std::fprintf(stderr, "brakkel: --edit %s: %s\n", path.c_str(), v.opened.unreadable.c_str());
+        return EXIT_USAGE;
+    }
+    v.entries = editor::palette();
+    changed(v);
+    v.autosavedVersion = v.version;
+    run_checks(v);
+    // The camera on the start, or on the bottom left where ground usually is.
+    if (v.hasStart) {
+        v.camX = v.startCol * TILE - SCREEN_W / 3;
+        v.camY = v.startRow * TILE - SCREEN_H / 2;
+    } else {
+        v.camY = editor::map_rows(v.ed.doc) * TILE - SCREEN_H;
+    }
+    clamp_camera(v);
+    if (v.opened.hasAutosave) v.prompt = Prompt::recover;
+    if (!v.opened.existed) say(v, "A new level: " + path);
+    if (!v.opened.autosaveRefused.empty()) {
+        const std::string what = editor::autosave_path(path) + " " + v.opened.autosaveRefused + ": no autosave";
+        std::fprintf(stderr, "brakkel: %s\n", what.c_str());
+        say(v, what);
+    }
+
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
+    WindowKeys windowKeys;
+    while (!v.done) {
+        const Uint32 frameStart = SDL_GetTicks();
+        SDL_Event e;
+        while (!v.done && SDL_PollEvent(&e)) handle(v, e, windowKeys);
+        if (v.done) break;
+        keep_up(v);
+        draw_editor(v);
+        SDL_Flip(screen);
+        const Uint32 spent = SDL_GetTicks() - frameStart;
+        if (spent < FRAME_MS) SDL_Delay(FRAME_MS - spent);
+    }
+    return 0;
+}
+
+struct EditorHarness {
+    explicit EditorHarness(const std::string& path) : view(path) {}
+    View view;
+};
+
+void EditorHarnessClose::operator()(EditorHarness* harness) const { delete harness; }
+
+EditorHarnessPtr open_editor_harness(const std::string& path) {
+    new_game();
+    EditorHarnessPtr harness(new EditorHarness(path));
+    View& v = harness->view;
+    v.entries = editor::palette();
+    changed(v);
+    return harness;
+}
+
+void harness_click(EditorHarness& harness, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    WindowKeys keys;
+    handle(harness.view, e, keys);
+    e.type = SDL_MOUSEBUTTONUP;
+    handle(harness.view, e, keys);
+}
+
+void harness_choose(EditorHarness& harness, int ch) {
+    View& v = harness.view;
+    for (size_t i = 0; i < v.entries.size(); i++)
+        if (v.entries[i].ch == ch) v.current = static_cast<int>(i);
+}
+
+void harness_draw(EditorHarness& harness) { draw_editor(harness.view); }
+
+int harness_undo_steps(const EditorHarness& harness) { return static_cast<int>(harness.view.ed.done.size()); }

@@ -1,0 +1,239 @@
+// The keys and the mouse: the keys as a table of actions, the mouse's
+// buttons, drags and wheel on the map, and the events handed to the panel
+// or the dialog that has them.
+#include <algorithm>
+
+#include "view.h"
+
+namespace editor_view {
+
+namespace {
+
+using editor::Edge;
+
+enum class Act {
+    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, quit, home,
+    scroll_left, scroll_right, scroll_up, scroll_down,
+    page_left, page_right, page_up, page_down,
+    grow_left, grow_right, grow_top, grow_bottom,
+    shrink_left, shrink_right, shrink_top, shrink_bottom,
+};
+
+constexpr int NONE = 0;
+constexpr int CTRL = 1;
+constexpr int SHIFT = 2;
+
+struct EditorKey {
+    SDLKey key;
+    int mods;
+    Act act;
+};
+
+constexpr EditorKey editorKeys[] = {
+    {SDLK_z, CTRL, Act::undo},           {SDLK_y, CTRL, Act::redo},
+    {SDLK_z, CTRL | SHIFT, Act::redo},   {SDLK_s, CTRL, Act::save},
+    {SDLK_g, NONE, Act::grid},           {SDLK_TAB, NONE, Act::palette},
+    {SDLK_e, NONE, Act::eraser},         {SDLK_DELETE, NONE, Act::erase_here},
+    {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::quit},
+    {SDLK_HOME, NONE, Act::home},        {SDLK_l, NONE, Act::share},
+    {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
+    {SDLK_UP, NONE, Act::scroll_up},     {SDLK_DOWN, NONE, Act::scroll_down},
+    {SDLK_LEFT, SHIFT, Act::page_left},  {SDLK_RIGHT, SHIFT, Act::page_right},
+    {SDLK_UP, SHIFT, Act::page_up},      {SDLK_DOWN, SHIFT, Act::page_down},
+    {SDLK_LEFT, CTRL, Act::grow_left},   {SDLK_RIGHT, CTRL, Act::grow_right},
+    {SDLK_UP, CTRL, Act::grow_top},      {SDLK_DOWN, CTRL, Act::grow_bottom},
+    {SDLK_LEFT, CTRL | SHIFT, Act::shrink_left},  {SDLK_RIGHT, CTRL | SHIFT, Act::shrink_right},
+    {SDLK_UP, CTRL | SHIFT, Act::shrink_top},     {SDLK_DOWN, CTRL | SHIFT, Act::shrink_bottom},
+};
+
+struct Resizing {
+    Act act;
+    Edge edge;
+    int delta;
+};
+
+constexpr Resizing resizings[] = {
+    {Act::grow_left, Edge::left, 1},      {Act::grow_right, Edge::right, 1},
+    {Act::grow_top, Edge::top, 1},        {Act::grow_bottom, Edge::bottom, 1},
+    {Act::shrink_left, Edge::left, -1},   {Act::shrink_right, Edge::right, -1},
+    {Act::shrink_top, Edge::top, -1},     {Act::shrink_bottom, Edge::bottom, -1},
+};
+
+struct Scrolling {
+    Act act;
+    int dx;  // in cells; 0 with dy 0 never
+    int dy;
+};
+
+constexpr int PAGE_COLS = SCREEN_W / TILE - 2;
+constexpr int PAGE_ROWS = SCREEN_H / TILE - 2;
+
+constexpr Scrolling scrollings[] = {
+    {Act::scroll_left, -1, 0},          {Act::scroll_right, 1, 0},
+    {Act::scroll_up, 0, -1},            {Act::scroll_down, 0, 1},
+    {Act::page_left, -PAGE_COLS, 0},    {Act::page_right, PAGE_COLS, 0},
+    {Act::page_up, 0, -PAGE_ROWS},      {Act::page_down, 0, PAGE_ROWS},
+};
+
+void edited(View& v, bool didChange) {
+    if (didChange) changed(v);
+}
+
+void run_act(View& v, Act act) {
+    for (const Resizing& r : resizings) {
+        if (r.act != act) continue;
+        if (!editor::resize(v.ed, r.edge, r.delta)) {
+            say(v, "The map is at the loader's smallest size there");
+            return;
+        }
+        // The cells already there stay where they are on the screen.
+        if (r.edge == Edge::left) v.camX += r.delta * TILE;
+        if (r.edge == Edge::top) v.camY += r.delta * TILE;
+        changed(v);
+        return;
+    }
+    for (const Scrolling& s : scrollings) {
+        if (s.act != act) continue;
+        v.camX += s.dx * TILE;
+        v.camY += s.dy * TILE;
+        clamp_camera(v);
+        return;
+    }
+    switch (act) {
+    case Act::undo: edited(v, editor::undo(v.ed)); break;
+    case Act::redo: edited(v, editor::redo(v.ed)); break;
+    case Act::save: save_level_file(v); break;
+    case Act::grid: v.grid = !v.grid; break;
+    case Act::palette: open_palette(v); break;
+    case Act::eraser: v.eraser = !v.eraser; break;
+    case Act::erase_here: edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v))); break;
+    case Act::play: play_test(v); break;
+    case Act::share: share_level(v); break;
+    case Act::quit: quit_or_ask(v); break;
+    case Act::home: v.camX = v.camY = 0; break;
+    default: break;
+    }
+}
+
+int key_mods(const SDL_Event& e) {
+    int mods = NONE;
+    if (e.key.keysym.mod & KMOD_CTRL) mods |= CTRL;
+    if (e.key.keysym.mod & KMOD_SHIFT) mods |= SHIFT;
+    return mods;
+}
+
+void key_down(View& v, const SDL_Event& e) {
+    if (v.prompt != Prompt::none) return prompt_key(v, e);
+    if (v.paletteOpen) return palette_key(v, e);
+    const int mods = key_mods(e);
+    for (const EditorKey& k : editorKeys) {
+        if (k.key == e.key.keysym.sym && k.mods == mods) {
+            run_act(v, k.act);
+            return;
+        }
+    }
+}
+
+void paint(View& v) {
+    const int col = mouse_col(v);
+    const int row = mouse_row(v);
+    if (col == v.lastCol && row == v.lastRow) return;
+    v.lastCol = col;
+    v.lastRow = row;
+    edited(v, v.eraser ? editor::erase(v.ed, col, row) : editor::place(v.ed, col, row, current_entry(v).ch));
+}
+
+void button_down(View& v, const SDL_Event& e) {
+    const int button = e.button.button;
+    if (v.prompt != Prompt::none) return;
+    if (v.paletteOpen) {
+        if (button == SDL_BUTTON_LEFT) palette_click(v, e.button.x, e.button.y);
+        return;
+    }
+    const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    const bool onBar = e.button.y < BAR_H;
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+    case SDL_BUTTON_RIGHT:
+        if (onBar) break;
+        if (ctrl) {
+            v.drag = Drag::rect;
+            v.rectErases = button == SDL_BUTTON_RIGHT;
+            v.rectCol = mouse_col(v);
+            v.rectRow = mouse_row(v);
+        } else if (button == SDL_BUTTON_LEFT) {
+            v.drag = Drag::paint;
+            editor::begin_stroke(v.ed);
+            v.lastCol = v.lastRow = -1;
+            paint(v);
+        } else {
+            const int ch = editor::pick(v.ed.doc, mouse_col(v), mouse_row(v));
+            for (size_t i = 0; i < v.entries.size(); i++) {
+                if (v.entries[i].ch == ch) {
+                    v.current = static_cast<int>(i);
+                    v.eraser = false;
+                }
+            }
+        }
+        break;
+    case SDL_BUTTON_MIDDLE: v.drag = Drag::scroll; break;
+    case SDL_BUTTON_WHEELUP:
+    case SDL_BUTTON_WHEELDOWN: {
+        const int step = button == SDL_BUTTON_WHEELUP ? -WHEEL_STEP : WHEEL_STEP;
+        (shift ? v.camX : v.camY) += step;
+        clamp_camera(v);
+        break;
+    }
+    default: break;
+    }
+}
+
+void button_up(View& v, const SDL_Event& e) {
+    if (v.drag == Drag::rect && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)) {
+        const int ch = v.rectErases ? ' ' : current_entry(v).ch;
+        edited(v, editor::fill(v.ed, v.rectCol, v.rectRow, mouse_col(v), mouse_row(v), ch));
+    }
+    if (v.drag == Drag::paint) editor::end_stroke(v.ed);
+    v.drag = Drag::none;
+}
+
+void mouse_moved(View& v, const SDL_Event& e) {
+    if (v.drag == Drag::scroll) {
+        v.camX -= e.motion.x - v.mouseX;
+        v.camY -= e.motion.y - v.mouseY;
+        clamp_camera(v);
+    }
+    v.mouseX = e.motion.x;
+    v.mouseY = e.motion.y;
+    if (v.drag == Drag::paint) paint(v);
+}
+
+}  // namespace
+
+void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
+    if (take_window_key(e, windowKeys)) return;
+    switch (e.type) {
+    case SDL_QUIT:
+        // Closing the window while the autosave is offered keeps it for
+        // the next time.
+        if (v.prompt == Prompt::recover) v.done = true;
+        if (v.prompt == Prompt::none) quit_or_ask(v);
+        break;
+    case SDL_KEYDOWN: key_down(v, e); break;
+    case SDL_MOUSEMOTION: mouse_moved(v, e); break;
+    case SDL_MOUSEBUTTONDOWN:
+        v.mouseX = e.button.x;
+        v.mouseY = e.button.y;
+        button_down(v, e);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        v.mouseX = e.button.x;
+        v.mouseY = e.button.y;
+        button_up(v, e);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace editor_view

@@ -1,0 +1,144 @@
+// The map on the screen: the camera, the window of the document that the
+// game's own loader and map drawing show, the grid, the markers over it and
+// the ghost of what the mouse would place.
+#include <algorithm>
+
+#include "view.h"
+
+namespace editor_view {
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+namespace {
+
+Uint32 colour(const Rgb& c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
+
+}  // namespace
+
+void fill_rect(int x, int y, int w, int h, const Rgb& c) {
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + w, static_cast<int>(screen->w));
+    const int bottom = std::min(y + h, static_cast<int>(screen->h));
+    if (right <= left || bottom <= top) return;
+    SDL_Rect r = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                  static_cast<Uint16>(bottom - top)};
+    SDL_FillRect(screen, &r, colour(c));
+}
+
+void frame_rect(int x, int y, int w, int h, const Rgb& c) {
+    fill_rect(x, y, w, 1, c);
+    fill_rect(x, y + h - 1, w, 1, c);
+    fill_rect(x, y, 1, h, c);
+    fill_rect(x + w - 1, y, 1, h, c);
+}
+
+int mouse_col(const View& v) { return floor_div(v.mouseX + v.camX, TILE); }
+int mouse_row(const View& v) { return floor_div(v.mouseY + v.camY, TILE); }
+
+const editor::PaletteEntry& current_entry(const View& v) { return v.entries[static_cast<size_t>(v.current)]; }
+
+void clamp_camera(View& v) {
+    const int mapW = v.ed.doc.width * TILE;
+    const int mapH = editor::map_rows(v.ed.doc) * TILE;
+    v.camX = std::max(-SCROLL_MARGIN, std::min(v.camX, std::max(-SCROLL_MARGIN, mapW - SCREEN_W + SCROLL_MARGIN)));
+    v.camY = std::max(-SCROLL_MARGIN - BAR_H,
+                      std::min(v.camY, std::max(-SCROLL_MARGIN, mapH - SCREEN_H + SCROLL_MARGIN)));
+}
+
+// The part of the map on the screen, loaded by the game's own loader and
+// drawn by its own map drawing: the cost of a frame does not grow with the
+// map. Bytes that place nothing are left out, so the loader has nothing to
+// say about them every frame.
+void load_window(View& v) {
+    constexpr int MARGIN = 4;  // the widest object reaches 3 cells into the window
+    const int col0 = floor_div(floor_div(v.camX, TILE) - MARGIN, editor::WINDOW_ALIGN) * editor::WINDOW_ALIGN;
+    const int row0 = floor_div(floor_div(v.camY, TILE) - MARGIN, editor::WINDOW_ALIGN) * editor::WINDOW_ALIGN;
+    const int cols = floor_div(v.camX + SCREEN_W, TILE) + 2 - col0;
+    const int rows = floor_div(v.camY + SCREEN_H, TILE) + 2 - row0;
+    std::string text = editor::window_text(v.ed.doc, col0, row0, cols, rows);
+    for (char& c : text)
+        if (c != '\n' && ch_to_tile(static_cast<unsigned char>(c)) < 0) c = ' ';
+    game.player.prop = tile_to_prop(0);
+    load_level_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "editor");
+    game.scrollX = v.camX - col0 * TILE;
+    game.scrollY = v.camY - row0 * TILE;
+    const bool startShown = v.hasStart && v.startCol >= col0 && v.startRow >= row0 &&
+                            v.startCol < col0 + cols && v.startRow < row0 + rows;
+    game.player.frame = 0;  // as a level starts, whatever a play-test left
+    if (startShown) {
+        game.startCol = v.startCol - col0;
+        game.startRow = v.startRow - row0;
+        put_player_at_start();
+    } else {
+        game.player.prop = nullptr;  // no start on the screen: no hero drawn
+    }
+}
+
+void draw_outside(const View& v) {
+    const int left = -v.camX;
+    const int top = -v.camY;
+    const int right = v.ed.doc.width * TILE - v.camX;
+    const int bottom = editor::map_rows(v.ed.doc) * TILE - v.camY;
+    fill_rect(0, 0, left, SCREEN_H, OUTSIDE_COLOUR);
+    fill_rect(right, 0, SCREEN_W - right, SCREEN_H, OUTSIDE_COLOUR);
+    fill_rect(0, 0, SCREEN_W, top, OUTSIDE_COLOUR);
+    fill_rect(0, bottom, SCREEN_W, SCREEN_H - bottom, OUTSIDE_COLOUR);
+}
+
+void draw_grid(const View& v) {
+    const int right = std::min(v.ed.doc.width * TILE - v.camX, SCREEN_W);
+    const int bottom = std::min(editor::map_rows(v.ed.doc) * TILE - v.camY, SCREEN_H);
+    for (int x = -v.camX + std::max(0, floor_div(v.camX, TILE)) * TILE; x < right; x += TILE)
+        fill_rect(x, std::max(0, -v.camY), 1, bottom - std::max(0, -v.camY), GRID_COLOUR);
+    for (int y = -v.camY + std::max(0, floor_div(v.camY, TILE)) * TILE; y < bottom; y += TILE)
+        fill_rect(std::max(0, -v.camX), y, right - std::max(0, -v.camX), 1, GRID_COLOUR);
+}
+
+// Spawn markers around the actors the window placed, and the start.
+void draw_markers(const View& v) {
+    for (int i = 0; i < game.npcCount; i++) {
+        const Actor& a = game.npcs[i];
+        frame_rect(a.x - a.prop->boxX - game.scrollX, a.y - a.prop->boxY - game.scrollY, a.prop->cols * TILE,
+                   a.prop->rows * TILE, ACTOR_COLOUR);
+    }
+    if (v.hasStart) {
+        const int x = v.startCol * TILE - v.camX;
+        const int y = v.startRow * TILE - v.camY;
+        frame_rect(x, y, 3 * TILE, 3 * TILE, START_COLOUR);
+        frame_rect(x + 1, y + 1, 3 * TILE - 2, 3 * TILE - 2, START_COLOUR);
+    }
+}
+
+void draw_problem_cells(const View& v) {
+    for (const levelchecks::Problem& p : v.problems) {
+        if (p.col < 0) continue;
+        frame_rect(p.col * TILE - v.camX, p.row * TILE - v.camY, p.cols * TILE, p.rows * TILE, PROBLEM_COLOUR);
+    }
+}
+
+void draw_ghost(const View& v) {
+    if (v.mouseX < 0 || v.paletteOpen || v.prompt != Prompt::none) return;
+    const int x = mouse_col(v) * TILE - v.camX;
+    const int y = mouse_row(v) * TILE - v.camY;
+    if (v.drag == Drag::rect) {
+        const int c0 = std::min(v.rectCol, mouse_col(v));
+        const int r0 = std::min(v.rectRow, mouse_row(v));
+        const int w = std::abs(v.rectCol - mouse_col(v)) + 1;
+        const int h = std::abs(v.rectRow - mouse_row(v)) + 1;
+        frame_rect(c0 * TILE - v.camX, r0 * TILE - v.camY, w * TILE, h * TILE, RECT_COLOUR);
+        return;
+    }
+    if (v.eraser) {
+        frame_rect(x, y, TILE, TILE, PROBLEM_COLOUR);
+        return;
+    }
+    const TileProp* p = current_entry(v).prop;
+    const bool block = !(p->flags & TP_PATTERN);
+    const int cols = block ? p->cols : 1;
+    const int rows = block ? p->rows : 1;
+    draw_tile_rect(p->tile, x, y, cols, rows);
+    frame_rect(x, y, cols * TILE, rows * TILE, GHOST_COLOUR);
+}
+
+}  // namespace editor_view

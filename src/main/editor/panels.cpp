@@ -1,0 +1,131 @@
+// The panels over the map: the status bar at the top, the problems that the
+// checks found at the bottom, and the palette.
+#include <algorithm>
+#include <cstdio>
+
+#include "view.h"
+
+namespace editor_view {
+
+namespace {
+
+void text_strip(int y, int lines) { fill_rect(0, y, SCREEN_W, lines * LINE_H + 2, PANEL_COLOUR); }
+
+
+// A slot shows one tile of the object: its middle one, which for the
+// hero, the rings and the doors shows more than the top-left corner does.
+int slot_tile(const TileProp& p) {
+    if (p.flags & TP_PATTERN) return p.tile;
+    return p.tile + 16 * (p.rows / 2) + p.cols / 2;
+}
+
+std::vector<int> palette_results(const View& v) { return editor::search_palette(v.entries, v.query); }
+
+void choose(View& v, int resultIndex) {
+    const std::vector<int> results = palette_results(v);
+    if (resultIndex < 0 || resultIndex >= static_cast<int>(results.size())) return;
+    v.current = results[static_cast<size_t>(resultIndex)];
+    v.eraser = false;
+    v.paletteOpen = false;
+}
+
+}  // namespace
+
+void draw_status_bar(const View& v) {
+    text_strip(0, 1);
+    const editor::PaletteEntry& e = current_entry(v);
+    const size_t slash = v.path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? v.path : v.path.substr(slash + 1);
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %d,%d  %s '%c' %s%s", name.c_str(),
+                  editor::dirty(v.ed) ? "*" : "", v.ed.doc.width, editor::map_rows(v.ed.doc), mouse_col(v),
+                  mouse_row(v), v.eraser ? "ERASER" : "", e.ch, e.name, v.grid ? "" : "  no grid");
+    std::string line = buf;
+    if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
+    draw_text_line(STYLE_STATUS, 3, 1, line.c_str());
+}
+
+void draw_problem_list(const View& v) {
+    std::vector<std::string> lines = v.notes;
+    for (const levelchecks::Problem& p : v.problems) lines.push_back(p.text);
+    if (lines.empty()) return;
+    const int shown = std::min(static_cast<int>(lines.size()), PROBLEM_LINES);
+    const int y = SCREEN_H - shown * LINE_H - 2;
+    text_strip(y, shown);
+    for (int i = 0; i < shown; i++) {
+        std::string text = lines[static_cast<size_t>(i)];
+        if (i == shown - 1 && static_cast<int>(lines.size()) > shown)
+            text = "(" + std::to_string(lines.size() - static_cast<size_t>(shown) + 1) + " more) " + text;
+        draw_text_line(STYLE_STATUS, 3, y + 1 + i * LINE_H, text.c_str());
+    }
+}
+
+void draw_palette(const View& v) {
+    const std::vector<int> results = palette_results(v);
+    const int rows = std::max(1, (static_cast<int>(results.size()) + SLOTS_PER_ROW - 1) / SLOTS_PER_ROW);
+    const int h = rows * SLOT + PREVIEW_H + 8;
+    fill_rect(PALETTE_X - 2, PALETTE_Y - 2, SLOTS_PER_ROW * SLOT + 4, h + 4, OUTSIDE_COLOUR);
+    fill_rect(PALETTE_X, PALETTE_Y, SLOTS_PER_ROW * SLOT, h, PANEL_COLOUR);
+    for (size_t i = 0; i < results.size(); i++) {
+        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[i])];
+        const int x = PALETTE_X + static_cast<int>(i % SLOTS_PER_ROW) * SLOT;
+        const int y = PALETTE_Y + static_cast<int>(i / SLOTS_PER_ROW) * SLOT;
+        fill_rect(x + 5, y + 5, TILE + 2, TILE + 2, {SKY_R, SKY_G, SKY_B});
+        draw_tile(slot_tile(*e.prop), x + 6, y + 6);
+        if (static_cast<int>(i) == v.paletteChoice) {
+            frame_rect(x + 1, y + 1, SLOT - 2, SLOT - 2, SELECTED_COLOUR);
+            frame_rect(x + 2, y + 2, SLOT - 4, SLOT - 4, SELECTED_COLOUR);
+        }
+    }
+    std::string chosen = "no match";
+    const int textY = PALETTE_Y + rows * SLOT + 2;
+    if (v.paletteChoice < static_cast<int>(results.size())) {
+        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[static_cast<size_t>(v.paletteChoice)])];
+        const TileProp* p = e.prop;
+        const bool pattern = (p->flags & TP_PATTERN) != 0;
+        chosen = std::string("'") + static_cast<char>(e.ch) + "' " + e.name + "  " +
+                 (pattern ? std::string("pattern") : std::to_string(p->cols) + "x" + std::to_string(p->rows));
+        // The chosen object whole, as the map shows it.
+        const int cols = pattern ? 1 : p->cols;
+        const int rowsOf = pattern ? 1 : p->rows;
+        const int x = PALETTE_X + SLOTS_PER_ROW * SLOT - cols * TILE - 6;
+        fill_rect(x - 1, textY - 1, cols * TILE + 2, rowsOf * TILE + 2, {SKY_R, SKY_G, SKY_B});
+        draw_tile_rect(p->tile, x, textY, cols, rowsOf);
+    }
+    draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY, ("Find: " + v.query + "_").c_str());
+    draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY + LINE_H, chosen.c_str());
+}
+
+void open_palette(View& v) {
+    v.paletteOpen = true;
+    v.query.clear();
+    v.paletteChoice = v.current;
+}
+
+void palette_key(View& v, const SDL_Event& e) {
+    const SDLKey key = e.key.keysym.sym;
+    const int count = static_cast<int>(palette_results(v).size());
+    if (key == SDLK_ESCAPE || key == SDLK_TAB) {
+        v.paletteOpen = false;
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        choose(v, v.paletteChoice);
+    } else if (key == SDLK_BACKSPACE) {
+        if (!v.query.empty()) v.query.pop_back();
+        v.paletteChoice = 0;
+    } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
+        const int step = key == SDLK_LEFT ? -1 : key == SDLK_RIGHT ? 1 : key == SDLK_UP ? -SLOTS_PER_ROW : SLOTS_PER_ROW;
+        if (count > 0) v.paletteChoice = std::max(0, std::min(count - 1, v.paletteChoice + step));
+    } else if (e.key.keysym.unicode >= 32 && e.key.keysym.unicode < 127) {
+        v.query += static_cast<char>(e.key.keysym.unicode);
+        v.paletteChoice = 0;
+    }
+}
+
+void palette_click(View& v, int x, int y) {
+    const int col = (x - PALETTE_X) / SLOT;
+    const int row = (y - PALETTE_Y) / SLOT;
+    if (x < PALETTE_X || y < PALETTE_Y || col >= SLOTS_PER_ROW) return;
+    choose(v, row * SLOTS_PER_ROW + col);
+}
+
+}  // namespace editor_view

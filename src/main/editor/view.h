@@ -1,0 +1,135 @@
+// The level editor's view, shared by its files: the View record that the
+// map drawing (map.cpp), the panels (panels.cpp), the dialogs (dialogs.cpp),
+// the keys and the mouse (input.cpp) and the loop (editor.cpp) work on. The
+// rules of the edits are the model's (src/editor); the view draws the model
+// and calls it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "editor.h"
+#include "frontend.h"
+#include "share.h"
+
+namespace editor_view {
+
+constexpr int TILE = 16;
+constexpr int LINE_H = 11;               // a line of the status font
+constexpr int BAR_H = LINE_H + 2;        // the status bar at the top
+constexpr int PROBLEM_LINES = 3;         // problems listed at the bottom
+constexpr Uint32 FRAME_MS = 16;
+// The checks run in the frame of every edit; on a map of more cells, where
+// they take more than a couple of milliseconds, once the edits pause.
+constexpr long long QUICK_CHECK_CELLS = 250000;
+constexpr Uint32 CHECK_PAUSE_MS = 250;
+constexpr Uint32 AUTOSAVE_PAUSE_MS = 1000;
+constexpr Uint32 MESSAGE_MS = 4000;
+constexpr int WHEEL_STEP = 3 * TILE;
+constexpr int SCROLL_MARGIN = 4 * TILE;  // how far the camera goes past the map
+
+// The palette overlay: slots of 28 x 28 pixels, 16 to a row.
+constexpr int PALETTE_X = 8;
+constexpr int PALETTE_Y = BAR_H + 4;
+constexpr int SLOT = 28;
+constexpr int SLOTS_PER_ROW = 16;
+constexpr int PREVIEW_H = 3 * TILE + 4;  // below the slots: the search and the chosen object
+
+struct Rgb {
+    Uint8 r, g, b;
+};
+constexpr Rgb PANEL_COLOUR = {232, 232, 216};
+constexpr Rgb OUTSIDE_COLOUR = {96, 96, 104};
+constexpr Rgb GRID_COLOUR = {104, 160, 208};
+constexpr Rgb GHOST_COLOUR = {255, 255, 255};
+constexpr Rgb ACTOR_COLOUR = {255, 160, 0};
+constexpr Rgb START_COLOUR = {0, 200, 0};
+constexpr Rgb PROBLEM_COLOUR = {230, 0, 0};
+constexpr Rgb RECT_COLOUR = {255, 255, 0};
+constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
+constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
+
+enum class Drag { none, paint, scroll, rect };
+enum class Prompt { none, recover, quit };
+
+struct View {
+    std::string path;
+    std::string site = DEFAULT_SITE;  // the page that Share's links open
+    editor::Opened opened;
+    editor::Editor& ed;
+    std::vector<editor::PaletteEntry> entries;
+    int current = 0;          // the palette entry placed
+    int camX = 0;             // the map's pixel at the screen's top left
+    int camY = 0;
+    int mouseX = -1;
+    int mouseY = -1;
+    bool grid = true;
+    bool eraser = false;
+    Drag drag = Drag::none;
+    bool rectErases = false;
+    int rectCol = 0;
+    int rectRow = 0;
+    int lastCol = -1;         // the cell the drag last painted
+    int lastRow = -1;
+    bool paletteOpen = false;
+    std::string query;
+    int paletteChoice = 0;    // among the search's results
+    Prompt prompt = Prompt::none;
+    bool done = false;
+    // What the checks found for the document as it stood at checkedVersion.
+    std::vector<levelchecks::Problem> problems;
+    std::vector<std::string> notes;
+    long version = 0;         // counts the document's changes
+    long checkedVersion = -1;
+    long autosavedVersion = 0;
+    Uint32 changedAt = 0;
+    bool hasStart = false;
+    int startCol = 0;
+    int startRow = 0;
+    std::string message;
+    Uint32 messageAt = 0;
+
+    explicit View(const std::string& p) : path(p), opened(editor::open_level(p)), ed(opened.editor) {}
+};
+
+// map.cpp: drawing on the screen, the camera, the map and what is over it.
+int floor_div(int a, int b);
+void fill_rect(int x, int y, int w, int h, const Rgb& c);
+void frame_rect(int x, int y, int w, int h, const Rgb& c);
+int mouse_col(const View& v);
+int mouse_row(const View& v);
+const editor::PaletteEntry& current_entry(const View& v);
+void clamp_camera(View& v);
+void load_window(View& v);
+void draw_outside(const View& v);
+void draw_grid(const View& v);
+void draw_markers(const View& v);
+void draw_problem_cells(const View& v);
+void draw_ghost(const View& v);
+
+// panels.cpp: the status bar, the problem list and the palette.
+void draw_status_bar(const View& v);
+void draw_problem_list(const View& v);
+void draw_palette(const View& v);
+void open_palette(View& v);
+void palette_key(View& v, const SDL_Event& e);
+void palette_click(View& v, int x, int y);
+
+// dialogs.cpp: the questions asked over the map.
+void draw_prompt(const View& v);
+void prompt_key(View& v, const SDL_Event& e);
+
+// input.cpp: the keys and the mouse.
+void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys);
+
+// editor.cpp: the loop and what it does beside the edits.
+void say(View& v, const std::string& text);
+void changed(View& v);
+void quit_or_ask(View& v);
+void save_level_file(View& v);
+void play_test(View& v);
+void share_level(View& v);
+void draw_editor(View& v);
+
+}  // namespace editor_view
