@@ -30,3 +30,6 @@ void saved_state_stored() {}
 
 // The editor's link is printed on standard output, to be copied from there.
 void copy_to_clipboard(const std::string&) {}
+
+// The saved level is the author's own file already.
+void level_file_saved(const std::string&) {}

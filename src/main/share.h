@@ -1,5 +1,6 @@
 // Share links on the command line and in the editor (share.cpp; a build
-// without src/links has share_unavailable.cpp in its place).
+// without src/links has share_unavailable.cpp in its place), and what the
+// page does with what the editor hands out.
 #pragma once
 
 #include <string>
@@ -25,3 +26,8 @@ bool make_level_link(const std::string& site, const std::string& level, std::str
 // The page can put a link the editor made on the clipboard; the desktop
 // prints it only.
 void copy_to_clipboard(const std::string& text);
+
+// Called after the editor has saved the level file at `path`: the page keeps
+// it in the browser's storage and offers it as a download, since its file
+// is out of the author's reach; the desktop's file is where the author put it.
+void level_file_saved(const std::string& path);

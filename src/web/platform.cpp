@@ -4,9 +4,11 @@
 // good here, and the rest of the front end is the desktop's, unchanged.
 #include <emscripten.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
+#include "files.h"
 #include "frontend.h"
 #include "key_names.h"
 #include "share.h"
@@ -50,6 +52,49 @@ EM_JS(void, write_clipboard, (const char* text), {
 });
 
 void copy_to_clipboard(const std::string& text) { write_clipboard(text.c_str()); }
+
+// A level the editor saved is in the browser's storage, where the author
+// cannot reach it: the page keeps it in IndexedDB and hands it over as a
+// download too, named by its "Name:" line as a file may be named (the
+// characters the page's Open keeps in a pack's name), or by its own file's
+// name when it has none.
+EM_JS(void, download_file, (const char* name, const char* bytes, size_t size), {
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "text/plain"}));
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+});
+
+namespace {
+constexpr size_t DOWNLOAD_NAME_MAX = 60;
+
+bool fits_file_name(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr(" ._()+-", c) != nullptr);
+}
+
+std::string download_name(const std::string& path, const std::string& bytes) {
+    std::string name;
+    for (const char c : level_name(bytes)) {
+        if (name.empty() && (c == ' ' || c == '.')) continue;  // no hidden file, no name of blanks
+        if (name.size() < DOWNLOAD_NAME_MAX) name += fits_file_name(c) ? c : '_';
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!name.empty()) return name + ".txt";
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void level_file_saved(const std::string& path) {
+    saved_state_stored();
+    std::string bytes;
+    if (!files::read_file(path, MAX_LEVEL_FILE_BYTES, bytes).ok) return;
+    download_file(download_name(path, bytes).c_str(), bytes.data(), bytes.size());
+}
 
 // The sleep is in whole milliseconds and gives the page its turn (see
 // SDL_WaitEvent below); the count of refreshes keeps frames 1/60 s apart on

@@ -30,6 +30,7 @@ void save_level_file(View& v) {
     std::string why;
     if (editor::save(v.ed, v.path, why)) {
         v.autosavedVersion = v.version;
+        level_file_saved(v.path);
         say(v, "Saved " + v.path);
     } else {
         say(v, "Not saved: " + v.path + " " + why);
@@ -142,6 +143,7 @@ void keep_up(View& v) {
             editor::write_autosave(v.ed, v.path);
         else
             editor::remove_autosave(v.path);
+        saved_state_stored();  // the page keeps the autosave, or its removal, too
         v.autosavedVersion = v.version;
     }
 }
