@@ -55,23 +55,36 @@ def expected_level():
     return "\r\n".join(['"Editor test level'] + ["".join(r) for r in rows]) + "\r\n"
 
 
-def at_cell(col, row):
-    """The window's pixel in the middle of a cell, the camera at the top left."""
-    return str(col * TILE + TILE // 2), str(row * TILE + TILE // 2)
-
-
 class Editor:
     def __init__(self, display, game_path, data, workdir, level, extra=()):
         self.game = gs.Game(display, [game_path, "--scale", "1", "--data", data, "--edit", level,
                                       *extra], workdir)
         self.run = display.run
+        self.top = None  # where row 0 is drawn, once home() has put the camera there
+
+    def home(self, down=3):
+        """Home puts row 0 just below the status bar; then `down` rows
+        scrolled, so that the bottom rows of a 17-row map stand above the
+        problem list."""
+        self.act("key", "Home")
+        for _ in range(down):
+            self.act("key", "Down", settle=0.1)
+        self.top = BAR - down * TILE
+
+    def xy(self, col, row):
+        """The window's pixel at a cell's top-left corner."""
+        return col * TILE, self.top + row * TILE
+
+    def at_cell(self, col, row):
+        x, y = self.xy(col, row)
+        return str(x + TILE // 2), str(y + TILE // 2)
 
     def act(self, *args, settle=0.4):
         self.game.key(*args)
         time.sleep(settle)
 
     def move(self, col, row):
-        self.act("mousemove", "--window", self.game.window, *at_cell(col, row), settle=0.2)
+        self.act("mousemove", "--window", self.game.window, *self.at_cell(col, row), settle=0.2)
 
     def click(self, col, row, button="1"):
         self.move(col, row)
@@ -98,12 +111,14 @@ def read_level(path):
         return f.read().decode("latin-1")
 
 
-def ground_at_12_10(shot):
-    return shot.count(non_sky_colour, 12 * TILE + 1, 10 * TILE + 1, TILE - 2, TILE - 2)
+def non_sky_in_cell(ed, shot, col, row):
+    x, y = ed.xy(col, row)
+    return shot.count(non_sky_colour, x + 1, y + 1, TILE - 2, TILE - 2)
 
 
 def edit_and_save(ed, level):
-    ed.act("key", "Home")
+    ground_at_12_10 = lambda shot: non_sky_in_cell(ed, shot, 12, 10)
+    ed.home()
     ed.act("key", "Tab")
     ed.act("type", "coin")
     ed.act("key", "Return")
@@ -150,16 +165,17 @@ def play_test(ed, workdir):
     ed.move(20, 12)
     # The object under the mouse drawn on the sky of that cell: the editor
     # has taken the move.
-    before = ed.game.shot_until(
-        lambda s: s.count(non_sky_colour, 20 * TILE + 1, 12 * TILE + 1, TILE - 2, TILE - 2) > 0)
+    before = ed.game.shot_until(lambda s: non_sky_in_cell(ed, s, 20, 12) > 0)
     ed.act("key", "p", settle=1.0)
     out = until(lambda: ed.game.output()[0], lambda lines: "play-test from cell 20,12" in lines)
     check("play-test from cell 20,12" in out, "the play-test starts from the cell under the mouse")
     # The hero's colours: those in the editor's start marker that are no sky.
-    hero = set(before.crop(2 * TILE + 2, 12 * TILE + 2, 3 * TILE - 4, 3 * TILE - 4).pixels)
+    start_x, start_y = ed.xy(2, 12)
+    hero = set(before.crop(start_x + 2, start_y + 2, 3 * TILE - 4, 3 * TILE - 4).pixels)
     hero = {p for p in hero if non_sky_colour(p)}
 
-    # The map is one screen: the game's camera stays at the top left.
+    # The map is one screen: the game's camera stays at the top left, and
+    # the editor's bar is gone.
     def hero_pixels(shot):
         return (shot.count(lambda p: p in hero, 20 * TILE, 12 * TILE, 3 * TILE, 3 * TILE),
                 shot.count(lambda p: p in hero, 2 * TILE, 12 * TILE, 3 * TILE, 3 * TILE))
@@ -187,7 +203,7 @@ def play_test(ed, workdir):
 def recover_after_a_crash(display, args, workdir, level):
     ed = Editor(display, args.game, args.data, workdir, level)
     try:
-        ed.act("key", "Home")
+        ed.home()
         ed.act("key", "Tab")
         ed.act("type", "heart")
         ed.act("key", "Return")
@@ -237,7 +253,7 @@ def new_level_from_nothing(display, args, workdir):
     level = os.path.join(workdir, "new.txt")
     ed = Editor(display, args.game, args.data, workdir, level)
     try:
-        ed.act("key", "Home")
+        ed.home()
         choose(ed, "ground")
         fill(ed, (0, 15), (29, 16))
         choose(ed, "hero")
@@ -260,6 +276,93 @@ def new_level_from_nothing(display, args, workdir):
     played = subprocess.run([args.replay, "--expect-exit", level, script], cwd=args.data,
                             capture_output=True, text=True)
     check(played.returncode == 0, "the game plays it: the hero walks to its exit")
+
+
+# ---------------------------------------------------------------------------
+# The tools, each on a small level of its own
+# ---------------------------------------------------------------------------
+
+def grid_level(rows):
+    return "\n".join(['"Name: Tools', '"Author: Tests'] + rows) + "\n"
+
+
+def level_rows(path):
+    """The map rows of a level written by grid_level."""
+    return read_level(path).split("\n")[2:-1]
+
+
+def with_cells(rows, cells):
+    """The rows with some cells changed: {(col, row): char}."""
+    rows = [list(r) for r in rows]
+    for (col, row), ch in cells.items():
+        rows[row][col] = ch
+    return ["".join(r) for r in rows]
+
+
+class Session:
+    """The editor on a level of its own, written from its map rows."""
+
+    def __init__(self, display, args, workdir, name, rows):
+        self.path = os.path.join(workdir, name + ".txt")
+        with open(self.path, "w") as f:
+            f.write(grid_level(rows))
+        self.rows = rows
+        self.ed = Editor(display, args.game, args.data, workdir, self.path)
+
+    def saved(self, expected, what):
+        """Ctrl+S, then the map rows saved compared with the expected ones."""
+        self.ed.act("key", "ctrl+s", settle=0.5)
+        got = until(lambda: level_rows(self.path), lambda rows: rows == expected)
+        if not check(got == expected, what):
+            for row, (a, b) in enumerate(zip(got, expected)):
+                if a != b:
+                    print("  row %d: %r, expected %r" % (row, a, b))
+        return got == expected
+
+
+# Ground along the top row and the bottom two, the hero between them: the
+# panels stand over ground at the top (the status bar, once the camera is a
+# row down) and at the bottom (the problem list, at Home). No exit: the
+# problem list has a line.
+PANEL_ROWS = (["#" * 30] + [" " * 30] * 11 + ["  !!!" + " " * 25] * 3 + ["#" * 30] * 2)
+STATUS_BAR_Y = 6
+PROBLEM_LIST_Y = gs.HEIGHT - 5
+
+
+def presses_over(ed, x, y):
+    """Every button, the wheel and a drag at the window's pixel."""
+    ed.act("mousemove", "--window", ed.game.window, str(x), str(y), settle=0.2)
+    for button in ("1", "3", "2", "4", "5"):
+        ed.act("click", button, settle=0.2)
+    ed.act("mousedown", "1", settle=0.2)
+    ed.act("mousemove", "--window", ed.game.window, str(x + 3 * TILE), str(y), settle=0.2)
+    ed.act("mouseup", "1", settle=0.2)
+
+
+def panels_edit_nothing(display, args, workdir):
+    """With the eraser on, the buttons, the wheel and a drag over the status
+    bar and over the problem list change no cell under them; a click on row
+    0 at Home then erases its cell (the eraser was on, and Home shows row 0
+    below the bar), and the file saved holds that cell's change alone."""
+    s = Session(display, args, workdir, "panels", PANEL_ROWS)
+    ed = s.ed
+    try:
+        ed.act("key", "e")
+        expected = PANEL_ROWS
+        cases = [("the status bar over row 0", 1, STATUS_BAR_Y),
+                 ("the problem list over the last row", 0, PROBLEM_LIST_Y)]
+        for i, (panel, down, y) in enumerate(cases):
+            ed.home(down)
+            check(PANEL_ROWS[(y - ed.top) // TILE][8] == "#", "the cells under %s are ground" % panel)
+            presses_over(ed, 8 * TILE + 8, y)
+            ed.home(0)
+            ed.click(10 + i, 0)  # the map itself: erased
+            expected = with_cells(expected, {(10 + i, 0): " "})
+            s.saved(expected, "a press, the wheel and a drag over %s change nothing" % panel)
+        ed.act("key", "Escape")
+        check(ed.game.wait(10) == 0, "the editor quits")
+    finally:
+        ed.game.kill()
 
 
 def main():
@@ -292,6 +395,7 @@ def main():
             ed.game.kill()
         recover_after_a_crash(display, args, workdir, level)
         new_level_from_nothing(display, args, workdir)
+        panels_edit_nothing(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -60,7 +60,7 @@ void draw_editor(View& v) {
 void play_test(View& v) {
     const int col = mouse_col(v);
     const int row = mouse_row(v);
-    if (col < 0 || row < 0 || col >= v.ed.doc.width || row >= editor::map_rows(v.ed.doc)) {
+    if (!mouse_on_map(v) || col < 0 || row < 0 || col >= v.ed.doc.width || row >= editor::map_rows(v.ed.doc)) {
         say(v, "Play-test: put the mouse on the map first");
         return;
     }
@@ -171,7 +171,7 @@ int run_editor(const std::string& path, const std::string& site) {
         v.camX = v.startCol * TILE - SCREEN_W / 3;
         v.camY = v.startRow * TILE - SCREEN_H / 2;
     } else {
-        v.camY = editor::map_rows(v.ed.doc) * TILE - SCREEN_H;
+        v.camY = editor::map_rows(v.ed.doc) * TILE - problem_list_top(v);
     }
     clamp_camera(v);
     if (v.opened.hasAutosave) v.prompt = Prompt::recover;

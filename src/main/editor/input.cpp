@@ -106,11 +106,13 @@ void run_act(View& v, Act act) {
     case Act::grid: v.grid = !v.grid; break;
     case Act::palette: open_palette(v); break;
     case Act::eraser: v.eraser = !v.eraser; break;
-    case Act::erase_here: edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v))); break;
+    case Act::erase_here:
+        if (mouse_on_map(v)) edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v)));
+        break;
     case Act::play: play_test(v); break;
     case Act::share: share_level(v); break;
     case Act::quit: quit_or_ask(v); break;
-    case Act::home: v.camX = v.camY = 0; break;
+    case Act::home: camera_home(v); break;
     default: break;
     }
 }
@@ -134,7 +136,14 @@ void key_down(View& v, const SDL_Event& e) {
     }
 }
 
+// A stroke paints the cells the mouse passes over on the map's part of the
+// screen; over a panel it pauses, and starts again where the mouse comes
+// back, so no cell under a panel is painted.
 void paint(View& v) {
+    if (!mouse_on_map(v)) {
+        v.lastCol = v.lastRow = -1;
+        return;
+    }
     const int col = mouse_col(v);
     const int row = mouse_row(v);
     if (col == v.lastCol && row == v.lastRow) return;
@@ -143,41 +152,42 @@ void paint(View& v) {
     edited(v, v.eraser ? editor::erase(v.ed, col, row) : editor::place(v.ed, col, row, current_entry(v).ch));
 }
 
-void button_down(View& v, const SDL_Event& e) {
-    const int button = e.button.button;
-    if (v.prompt != Prompt::none) return;
-    if (v.paletteOpen) {
-        if (button == SDL_BUTTON_LEFT) palette_click(v, e.button.x, e.button.y);
-        return;
+void pick_here(View& v) {
+    const int ch = editor::pick(v.ed.doc, mouse_col(v), mouse_row(v));
+    for (size_t i = 0; i < v.entries.size(); i++) {
+        if (v.entries[i].ch == ch) {
+            v.current = static_cast<int>(i);
+            v.eraser = false;
+        }
     }
+}
+
+void start_drag(View& v, Drag drag, int button) {
+    v.drag = drag;
+    v.dragButton = button;
+}
+
+void map_button_down(View& v, int button) {
     const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    const bool onBar = e.button.y < BAR_H;
     switch (button) {
     case SDL_BUTTON_LEFT:
     case SDL_BUTTON_RIGHT:
-        if (onBar) break;
         if (ctrl) {
-            v.drag = Drag::rect;
+            start_drag(v, Drag::rect, button);
             v.rectErases = button == SDL_BUTTON_RIGHT;
             v.rectCol = mouse_col(v);
             v.rectRow = mouse_row(v);
         } else if (button == SDL_BUTTON_LEFT) {
-            v.drag = Drag::paint;
+            start_drag(v, Drag::paint, button);
             editor::begin_stroke(v.ed);
             v.lastCol = v.lastRow = -1;
             paint(v);
         } else {
-            const int ch = editor::pick(v.ed.doc, mouse_col(v), mouse_row(v));
-            for (size_t i = 0; i < v.entries.size(); i++) {
-                if (v.entries[i].ch == ch) {
-                    v.current = static_cast<int>(i);
-                    v.eraser = false;
-                }
-            }
+            pick_here(v);
         }
         break;
-    case SDL_BUTTON_MIDDLE: v.drag = Drag::scroll; break;
+    case SDL_BUTTON_MIDDLE: start_drag(v, Drag::scroll, button); break;
     case SDL_BUTTON_WHEELUP:
     case SDL_BUTTON_WHEELDOWN: {
         const int step = button == SDL_BUTTON_WHEELUP ? -WHEEL_STEP : WHEEL_STEP;
@@ -189,10 +199,29 @@ void button_down(View& v, const SDL_Event& e) {
     }
 }
 
+// A press goes to what is under the mouse: the dialog or the palette when
+// one is open, else a panel, else the map. A panel's press never reaches
+// the cells under it.
+void button_down(View& v, const SDL_Event& e) {
+    const int button = e.button.button;
+    if (v.drag != Drag::none) return;  // one drag at a time; the wheel waits for it
+    if (v.prompt != Prompt::none) return;
+    if (v.paletteOpen) {
+        if (button == SDL_BUTTON_LEFT) palette_click(v, e.button.x, e.button.y);
+        return;
+    }
+    if (e.button.y < BAR_H) return;
+    if (e.button.y >= problem_list_top(v)) return problem_list_button(v, button, e.button.y);
+    map_button_down(v, button);
+}
+
 void button_up(View& v, const SDL_Event& e) {
-    if (v.drag == Drag::rect && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)) {
+    if (v.drag == Drag::none || e.button.button != v.dragButton) return;
+    if (v.drag == Drag::rect) {
+        int col, row;
+        held_cell(v, col, row);
         const int ch = v.rectErases ? ' ' : current_entry(v).ch;
-        edited(v, editor::fill(v.ed, v.rectCol, v.rectRow, mouse_col(v), mouse_row(v), ch));
+        edited(v, editor::fill(v.ed, v.rectCol, v.rectRow, col, row, ch));
     }
     if (v.drag == Drag::paint) editor::end_stroke(v.ed);
     v.drag = Drag::none;
@@ -231,6 +260,11 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
         v.mouseX = e.button.x;
         v.mouseY = e.button.y;
         button_up(v, e);
+        break;
+    case SDL_ACTIVEEVENT:
+        // The mouse gone from the window leaves no cell under it (and no
+        // ghost drawn where it left).
+        if ((e.active.state & SDL_APPMOUSEFOCUS) && !e.active.gain && v.drag == Drag::none) v.mouseX = v.mouseY = -1;
         break;
     default: break;
     }

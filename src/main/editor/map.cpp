@@ -2,6 +2,7 @@
 // game's own loader and map drawing show, the grid, the markers over it and
 // the ghost of what the mouse would place.
 #include <algorithm>
+#include <cstdlib>
 
 #include "view.h"
 
@@ -35,6 +36,23 @@ void frame_rect(int x, int y, int w, int h, const Rgb& c) {
 
 int mouse_col(const View& v) { return floor_div(v.mouseX + v.camX, TILE); }
 int mouse_row(const View& v) { return floor_div(v.mouseY + v.camY, TILE); }
+
+bool mouse_on_map(const View& v) {
+    return v.mouseX >= 0 && v.mouseX < SCREEN_W && v.mouseY >= BAR_H && v.mouseY < problem_list_top(v) &&
+           !v.paletteOpen && v.prompt == Prompt::none;
+}
+
+void held_cell(const View& v, int& col, int& row) {
+    const int x = std::max(0, std::min(v.mouseX, SCREEN_W - 1));
+    const int y = std::max(BAR_H, std::min(v.mouseY, problem_list_top(v) - 1));
+    col = floor_div(x + v.camX, TILE);
+    row = floor_div(y + v.camY, TILE);
+}
+
+void camera_home(View& v) {
+    v.camX = 0;
+    v.camY = -BAR_H;
+}
 
 const editor::PaletteEntry& current_entry(const View& v) { return v.entries[static_cast<size_t>(v.current)]; }
 
@@ -118,17 +136,19 @@ void draw_problem_cells(const View& v) {
 }
 
 void draw_ghost(const View& v) {
-    if (v.mouseX < 0 || v.paletteOpen || v.prompt != Prompt::none) return;
-    const int x = mouse_col(v) * TILE - v.camX;
-    const int y = mouse_row(v) * TILE - v.camY;
     if (v.drag == Drag::rect) {
-        const int c0 = std::min(v.rectCol, mouse_col(v));
-        const int r0 = std::min(v.rectRow, mouse_row(v));
-        const int w = std::abs(v.rectCol - mouse_col(v)) + 1;
-        const int h = std::abs(v.rectRow - mouse_row(v)) + 1;
+        int col, row;
+        held_cell(v, col, row);
+        const int c0 = std::min(v.rectCol, col);
+        const int r0 = std::min(v.rectRow, row);
+        const int w = std::abs(v.rectCol - col) + 1;
+        const int h = std::abs(v.rectRow - row) + 1;
         frame_rect(c0 * TILE - v.camX, r0 * TILE - v.camY, w * TILE, h * TILE, RECT_COLOUR);
         return;
     }
+    if (!mouse_on_map(v)) return;
+    const int x = mouse_col(v) * TILE - v.camX;
+    const int y = mouse_row(v) * TILE - v.camY;
     if (v.eraser) {
         frame_rect(x, y, TILE, TILE, PROBLEM_COLOUR);
         return;

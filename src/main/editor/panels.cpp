@@ -36,28 +36,58 @@ void draw_status_bar(const View& v) {
     const editor::PaletteEntry& e = current_entry(v);
     const size_t slash = v.path.find_last_of('/');
     const std::string name = slash == std::string::npos ? v.path : v.path.substr(slash + 1);
+    char cell[32] = "-";
+    if (mouse_on_map(v)) std::snprintf(cell, sizeof cell, "%d,%d", mouse_col(v), mouse_row(v));
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %d,%d  %s '%c' %s%s", name.c_str(),
-                  editor::dirty(v.ed) ? "*" : "", v.ed.doc.width, editor::map_rows(v.ed.doc), mouse_col(v),
-                  mouse_row(v), v.eraser ? "ERASER" : "", e.ch, e.name, v.grid ? "" : "  no grid");
+    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %s  %s '%c' %s%s", name.c_str(),
+                  editor::dirty(v.ed) ? "*" : "", v.ed.doc.width, editor::map_rows(v.ed.doc), cell,
+                  v.eraser ? "ERASER" : "", e.ch, e.name, v.grid ? "" : "  no grid");
     std::string line = buf;
     if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
     draw_text_line(STYLE_STATUS, 3, 1, line.c_str());
+}
+
+int problem_list_top(const View& v) {
+    const int count = static_cast<int>(v.notes.size() + v.problems.size());
+    return count == 0 ? SCREEN_H : SCREEN_H - std::min(count, PROBLEM_LINES) * LINE_H - 2;
 }
 
 void draw_problem_list(const View& v) {
     std::vector<std::string> lines = v.notes;
     for (const levelchecks::Problem& p : v.problems) lines.push_back(p.text);
     if (lines.empty()) return;
-    const int shown = std::min(static_cast<int>(lines.size()), PROBLEM_LINES);
-    const int y = SCREEN_H - shown * LINE_H - 2;
+    const int count = static_cast<int>(lines.size());
+    const int shown = std::min(count, PROBLEM_LINES);
+    const int first = std::min(v.problemFirst, count - shown);
+    const int y = problem_list_top(v);
     text_strip(y, shown);
     for (int i = 0; i < shown; i++) {
-        std::string text = lines[static_cast<size_t>(i)];
-        if (i == shown - 1 && static_cast<int>(lines.size()) > shown)
-            text = "(" + std::to_string(lines.size() - static_cast<size_t>(shown) + 1) + " more) " + text;
+        std::string text = lines[static_cast<size_t>(first + i)];
+        if (i == shown - 1 && count > first + shown)
+            text = "(" + std::to_string(count - first - shown + 1) + " more) " + text;
         draw_text_line(STYLE_STATUS, 3, y + 1 + i * LINE_H, text.c_str());
     }
+}
+
+void problem_list_button(View& v, int button, int y) {
+    const int count = static_cast<int>(v.notes.size() + v.problems.size());
+    const int shown = std::min(count, PROBLEM_LINES);
+    v.problemFirst = std::max(0, std::min(v.problemFirst, count - shown));
+    if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) {
+        const int step = button == SDL_BUTTON_WHEELUP ? -1 : 1;
+        v.problemFirst = std::max(0, std::min(v.problemFirst + step, count - shown));
+        return;
+    }
+    if (button != SDL_BUTTON_LEFT) return;
+    // A problem's line shows its cells in the middle of the map's part of
+    // the screen; a note of a text line has none.
+    const int line = v.problemFirst + std::max(0, y - problem_list_top(v) - 1) / LINE_H - static_cast<int>(v.notes.size());
+    if (line < 0 || line >= static_cast<int>(v.problems.size())) return;
+    const levelchecks::Problem& p = v.problems[static_cast<size_t>(line)];
+    if (p.col < 0) return;
+    v.camX = (2 * p.col + p.cols) * TILE / 2 - SCREEN_W / 2;
+    v.camY = (2 * p.row + p.rows) * TILE / 2 - (BAR_H + problem_list_top(v)) / 2;
+    clamp_camera(v);
 }
 
 void draw_palette(const View& v) {

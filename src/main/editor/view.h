@@ -28,6 +28,9 @@ constexpr Uint32 AUTOSAVE_PAUSE_MS = 1000;
 constexpr Uint32 MESSAGE_MS = 4000;
 constexpr int WHEEL_STEP = 3 * TILE;
 constexpr int SCROLL_MARGIN = 4 * TILE;  // how far the camera goes past the map
+// The camera scrolls far enough that the panels leave every cell to reach:
+// row 0 below the status bar, the last row above the longest problem list.
+static_assert(SCROLL_MARGIN >= PROBLEM_LINES * LINE_H + 2 && SCROLL_MARGIN >= BAR_H);
 
 // The palette overlay: slots of 28 x 28 pixels, 16 to a row.
 constexpr int PALETTE_X = 8;
@@ -67,6 +70,7 @@ struct View {
     bool grid = true;
     bool eraser = false;
     Drag drag = Drag::none;
+    int dragButton = 0;       // the button whose release ends the drag
     bool rectErases = false;
     int rectCol = 0;
     int rectRow = 0;
@@ -80,6 +84,7 @@ struct View {
     // What the checks found for the document as it stood at checkedVersion.
     std::vector<levelchecks::Problem> problems;
     std::vector<std::string> notes;
+    int problemFirst = 0;     // the first line the problem list shows
     long version = 0;         // counts the document's changes
     long checkedVersion = -1;
     long autosavedVersion = 0;
@@ -99,6 +104,16 @@ void fill_rect(int x, int y, int w, int h, const Rgb& c);
 void frame_rect(int x, int y, int w, int h, const Rgb& c);
 int mouse_col(const View& v);
 int mouse_row(const View& v);
+// The mouse on the map's part of the screen, between the status bar and
+// the problem list, with no dialog or palette open: only then is there a
+// cell under the mouse.
+bool mouse_on_map(const View& v);
+// The cell under the mouse held within the map's part of the screen: a
+// drag that goes over a panel reaches the cells at its edge, never those
+// under the panel.
+void held_cell(const View& v, int& col, int& row);
+// The camera at the map's top-left corner, row 0 just below the status bar.
+void camera_home(View& v);
 const editor::PaletteEntry& current_entry(const View& v);
 void clamp_camera(View& v);
 void load_window(View& v);
@@ -110,7 +125,11 @@ void draw_ghost(const View& v);
 
 // panels.cpp: the status bar, the problem list and the palette.
 void draw_status_bar(const View& v);
+// Where the problem list begins: SCREEN_H when there is none.
+int problem_list_top(const View& v);
 void draw_problem_list(const View& v);
+// A click on the list shows the problem's cells; the wheel scrolls it.
+void problem_list_button(View& v, int button, int y);
 void draw_palette(const View& v);
 void open_palette(View& v);
 void palette_key(View& v, const SDL_Event& e);
