@@ -365,6 +365,43 @@ def panels_edit_nothing(display, args, workdir):
         ed.game.kill()
 
 
+HELP_BOX = (0, 127, 127)  # the help's panel, the colour of the game's screens
+
+
+def help_shown(shot):
+    return shot.count(HELP_BOX) > shot.width * shot.height // 2
+
+
+def help_opens_and_closes(display, args, workdir):
+    """F1 and '?' show the help over the map; any key or a click closes it,
+    and the click changes no cell; "F1: help" on the status bar opens it
+    too."""
+    s = Session(display, args, workdir, "help", PANEL_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+        ed.move(8, 15)
+        for opener, closer in (("F1", ("key", "a")), ("question", ("click", "1"))):
+            ed.act("key", opener)
+            shot = ed.game.shot_until(help_shown)
+            check(help_shown(shot), "%s shows the help" % opener)
+            if os.environ.get("EDITOR_TEST_SHOTS"):
+                shot.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "help.png"))
+            ed.act(*closer)
+            check(not help_shown(ed.game.shot_until(lambda s: not help_shown(s))),
+                  "%s closes the help" % " ".join(closer))
+        ed.act("mousemove", "--window", ed.game.window, str(gs.WIDTH - 10), str(STATUS_BAR_Y))
+        ed.act("click", "1")
+        check(help_shown(ed.game.shot_until(help_shown)), "a click on the bar's \"F1: help\" shows it")
+        ed.act("key", "Escape")
+        check(not help_shown(ed.game.shot_until(lambda s: not help_shown(s))), "Escape closes it")
+        s.saved(PANEL_ROWS, "the click that closed the help changed no cell")
+        ed.act("key", "Escape")
+        check(ed.game.wait(10) == 0, "Escape, the help closed, quits")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -396,6 +433,7 @@ def main():
         recover_after_a_crash(display, args, workdir, level)
         new_level_from_nothing(display, args, workdir)
         panels_edit_nothing(display, args, workdir)
+        help_opens_and_closes(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -1,12 +1,21 @@
-// The questions asked over the map: the autosave to take back, unsaved
-// changes before quitting.
+// The dialogs over the map: the autosave to take back, unsaved changes
+// before quitting, and the help. While one is open it has the keys and the
+// mouse; the map gets none of them.
+#include <algorithm>
+
 #include "view.h"
 
 namespace editor_view {
 
-void draw_prompt(const View& v) {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The questions: the autosave, quitting with unsaved changes
+// ---------------------------------------------------------------------------
+
+void draw_question(const View& v) {
     const char* lines[2] = {"", ""};
-    if (v.prompt == Prompt::recover) {
+    if (v.dialog == Dialog::recover) {
         lines[0] = "Unsaved work of an earlier session was kept.";
         lines[1] = "R: take it back    D: drop it";
     } else {
@@ -20,31 +29,142 @@ void draw_prompt(const View& v) {
     draw_text_line(STYLE_STATUS, 30, y + LINE_H, lines[1]);
 }
 
-void prompt_key(View& v, const SDL_Event& e) {
-    const SDLKey key = e.key.keysym.sym;
-    if (v.prompt == Prompt::recover) {
-        if (key == SDLK_r) {
-            editor::recover_autosave(v.opened);
-            changed(v);
-            v.prompt = Prompt::none;
-            say(v, "The unsaved work is back; Ctrl+Z gives the file as saved");
-        } else if (key == SDLK_d) {
-            editor::remove_autosave(v.path);
-            v.opened.hasAutosave = false;
-            v.prompt = Prompt::none;
-        }
-        return;
+void recover_key(View& v, SDLKey key) {
+    if (key == SDLK_r) {
+        editor::recover_autosave(v.opened);
+        changed(v);
+        v.dialog = Dialog::none;
+        say(v, "The unsaved work is back; Ctrl+Z gives the file as saved");
+    } else if (key == SDLK_d) {
+        editor::remove_autosave(v.path);
+        v.opened.hasAutosave = false;
+        v.dialog = Dialog::none;
     }
+}
+
+void quit_key(View& v, SDLKey key) {
     if (key == SDLK_s) {
         save_level_file(v);
         if (!editor::dirty(v.ed)) v.done = true;
-        v.prompt = Prompt::none;
+        v.dialog = Dialog::none;
     } else if (key == SDLK_d) {
         editor::remove_autosave(v.path);
         v.done = true;
     } else if (key == SDLK_ESCAPE || key == SDLK_n) {
-        v.prompt = Prompt::none;
+        v.dialog = Dialog::none;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The help: every key and mouse action, in two columns
+// ---------------------------------------------------------------------------
+
+struct HelpLine {
+    const char* keys;
+    const char* does;
+};
+
+constexpr HelpLine mouseHelp[] = {
+    {"Left button", "place the object"},
+    {"Left drag", "paint, one undo step"},
+    {"Right button", "pick the object there"},
+    {"Ctrl+left drag", "fill a rectangle"},
+    {"Ctrl+right drag", "erase a rectangle"},
+    {"Middle drag", "scroll"},
+    {"Wheel", "scroll up and down"},
+    {"Shift+wheel", "scroll sideways"},
+    {"Problem's line", "click: show its cells"},
+};
+
+constexpr HelpLine keyHelp[] = {
+    {"Tab", "palette: type to find"},
+    {"E", "eraser on or off"},
+    {"Delete", "erase the object there"},
+    {"Arrows", "scroll a cell"},
+    {"Shift+arrows", "scroll a screen"},
+    {"Home", "the top-left corner"},
+    {"Ctrl+arrows", "add a column or row"},
+    {"Ctrl+Shift+arrows", "cut one away"},
+    {"Ctrl+Z / Ctrl+Y", "undo / redo"},
+    {"Ctrl+Shift+Z", "redo"},
+    {"G", "grid on or off"},
+    {"P", "play-test from the mouse"},
+    {"L", "Share: the level's link"},
+    {"Ctrl+S", "save"},
+    {"F11, Alt+Enter", "full screen"},
+    {"Escape", "quit"},
+    {"F1, ?", "this help"},
+};
+
+constexpr int HELP_MARGIN = 4;
+constexpr int HELP_PAD = 8;
+constexpr int HELP_HEADING_H = 24;  // a line of STYLE_TIP
+constexpr int HELP_GAP = 6;         // between a key and what it does
+constexpr Rgb HELP_BOX = {0, 127, 127};      // the panel of the game's screens
+constexpr Rgb HELP_FRAME = {0, 64, 64};      // and its menus' selection bar
+
+int status_width(const char* text) {
+    TTF_Font* font = style_font(STYLE_STATUS);
+    int w = 0;
+    int h = 0;
+    return font && TTF_SizeText(font, text, &w, &h) == 0 ? w : 0;
+}
+
+// The mouse's lines first, then the keys', in columns of the same height.
+void draw_help_lines(int x0, int y0, int columnW) {
+    std::vector<HelpLine> lines(std::begin(mouseHelp), std::end(mouseHelp));
+    lines.insert(lines.end(), std::begin(keyHelp), std::end(keyHelp));
+    const size_t perColumn = (lines.size() + 1) / 2;
+    for (size_t column = 0; column < 2; column++) {
+        const size_t first = column * perColumn;
+        const size_t last = std::min(lines.size(), first + perColumn);
+        int keysW = 0;
+        for (size_t i = first; i < last; i++) keysW = std::max(keysW, status_width(lines[i].keys));
+        const int x = x0 + static_cast<int>(column) * columnW;
+        for (size_t i = first; i < last; i++) {
+            const int y = y0 + static_cast<int>(i - first) * LINE_H;
+            draw_text_line(STYLE_STATUS, x, y, lines[i].keys);
+            draw_text_line(STYLE_STATUS, x + keysW + HELP_GAP, y, lines[i].does);
+        }
+    }
+}
+
+void draw_help() {
+    const int w = SCREEN_W - 2 * HELP_MARGIN;
+    const int h = SCREEN_H - 2 * HELP_MARGIN;
+    fill_rect(HELP_MARGIN, HELP_MARGIN, w, h, HELP_FRAME);
+    fill_rect(HELP_MARGIN + 2, HELP_MARGIN + 2, w - 4, h - 4, HELP_BOX);
+    const int x = HELP_MARGIN + HELP_PAD;
+    draw_text_line(STYLE_TIP, x, HELP_MARGIN + 2, "The editor's keys and mouse");
+    draw_help_lines(x, HELP_MARGIN + HELP_HEADING_H, (w - 2 * HELP_PAD) / 2);
+    draw_text_line(STYLE_STATUS, x, SCREEN_H - HELP_MARGIN - HELP_PAD - LINE_H + 2,
+                   "Any key or click closes the help.");
+}
+
+}  // namespace
+
+void draw_dialog(const View& v) {
+    switch (v.dialog) {
+    case Dialog::recover:
+    case Dialog::quit: draw_question(v); break;
+    case Dialog::help: draw_help(); break;
+    case Dialog::none: break;
+    }
+}
+
+void dialog_key(View& v, const SDL_Event& e) {
+    const SDLKey key = e.key.keysym.sym;
+    switch (v.dialog) {
+    case Dialog::recover: recover_key(v, key); break;
+    case Dialog::quit: quit_key(v, key); break;
+    case Dialog::help: v.dialog = Dialog::none; break;
+    case Dialog::none: break;
+    }
+}
+
+void dialog_button(View& v, int button, int /*x*/, int /*y*/) {
+    if (v.dialog == Dialog::help && button != SDL_BUTTON_WHEELUP && button != SDL_BUTTON_WHEELDOWN)
+        v.dialog = Dialog::none;
 }
 
 }  // namespace editor_view

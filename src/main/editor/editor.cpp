@@ -19,7 +19,7 @@ void changed(View& v) {
 
 void quit_or_ask(View& v) {
     if (editor::dirty(v.ed)) {
-        v.prompt = Prompt::quit;
+        v.dialog = Dialog::quit;
         return;
     }
     editor::remove_autosave(v.path);
@@ -50,7 +50,7 @@ void draw_editor(View& v) {
     draw_problem_list(v);
     draw_status_bar(v);
     if (v.paletteOpen) draw_palette(v);
-    if (v.prompt != Prompt::none) draw_prompt(v);
+    draw_dialog(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -75,7 +75,6 @@ void play_test(View& v) {
     std::printf("play-test from cell %d,%d\n", col, row);
     std::fflush(stdout);
 
-    SDL_EnableKeyRepeat(0, 0);
     LoopState state;
     state.tickClock = SDL_GetTicks();
     const char* ended = "Play-test ended";
@@ -89,7 +88,6 @@ void play_test(View& v) {
             break;
         }
     }
-    SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
     if (audio_open()) {
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
@@ -174,7 +172,7 @@ int run_editor(const std::string& path, const std::string& site) {
         v.camY = editor::map_rows(v.ed.doc) * TILE - problem_list_top(v);
     }
     clamp_camera(v);
-    if (v.opened.hasAutosave) v.prompt = Prompt::recover;
+    if (v.opened.hasAutosave) v.dialog = Dialog::recover;
     if (!v.opened.existed) say(v, "A new level: " + path);
     if (!v.opened.autosaveRefused.empty()) {
         const std::string what = editor::autosave_path(path) + " " + v.opened.autosaveRefused + ": no autosave";
@@ -183,13 +181,14 @@ int run_editor(const std::string& path, const std::string& site) {
     }
 
     SDL_EnableUNICODE(1);
-    SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
+    SDL_EnableKeyRepeat(0, 0);  // the editor's own (repeat_keys)
     WindowKeys windowKeys;
     while (!v.done) {
         const Uint32 frameStart = SDL_GetTicks();
         SDL_Event e;
         while (!v.done && SDL_PollEvent(&e)) handle(v, e, windowKeys);
         if (v.done) break;
+        repeat_keys(v);
         keep_up(v);
         draw_editor(v);
         SDL_Flip(screen);

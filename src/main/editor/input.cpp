@@ -12,12 +12,24 @@ namespace {
 using editor::Edge;
 
 enum class Act {
-    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, quit, home,
+    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, quit, home, help,
     scroll_left, scroll_right, scroll_up, scroll_down,
     page_left, page_right, page_up, page_down,
     grow_left, grow_right, grow_top, grow_bottom,
     shrink_left, shrink_right, shrink_top, shrink_bottom,
 };
+
+// SDL's own key repeat is off in the editor: after a press and release
+// quicker than a frame it went on repeating the key until the next one
+// (sdl12-compat 1.2.60), so a tap of F1 opened and closed the help over and
+// over. The editor repeats the keys that mean "more of the same" itself,
+// and only while they are down.
+constexpr Uint32 REPEAT_DELAY_MS = 400;
+constexpr Uint32 REPEAT_MS = 40;
+
+bool repeats(SDLKey key) {
+    return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN || key == SDLK_BACKSPACE;
+}
 
 constexpr int NONE = 0;
 constexpr int CTRL = 1;
@@ -36,6 +48,7 @@ constexpr EditorKey editorKeys[] = {
     {SDLK_e, NONE, Act::eraser},         {SDLK_DELETE, NONE, Act::erase_here},
     {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::quit},
     {SDLK_HOME, NONE, Act::home},        {SDLK_l, NONE, Act::share},
+    {SDLK_F1, NONE, Act::help},
     {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
     {SDLK_UP, NONE, Act::scroll_up},     {SDLK_DOWN, NONE, Act::scroll_down},
     {SDLK_LEFT, SHIFT, Act::page_left},  {SDLK_RIGHT, SHIFT, Act::page_right},
@@ -113,6 +126,7 @@ void run_act(View& v, Act act) {
     case Act::share: share_level(v); break;
     case Act::quit: quit_or_ask(v); break;
     case Act::home: camera_home(v); break;
+    case Act::help: v.dialog = Dialog::help; break;
     default: break;
     }
 }
@@ -125,8 +139,10 @@ int key_mods(const SDL_Event& e) {
 }
 
 void key_down(View& v, const SDL_Event& e) {
-    if (v.prompt != Prompt::none) return prompt_key(v, e);
+    if (v.dialog != Dialog::none) return dialog_key(v, e);
     if (v.paletteOpen) return palette_key(v, e);
+    // '?' is a shifted key on most keyboards, and a different one on each.
+    if (e.key.keysym.unicode == '?') return run_act(v, Act::help);
     const int mods = key_mods(e);
     for (const EditorKey& k : editorKeys) {
         if (k.key == e.key.keysym.sym && k.mods == mods) {
@@ -205,12 +221,15 @@ void map_button_down(View& v, int button) {
 void button_down(View& v, const SDL_Event& e) {
     const int button = e.button.button;
     if (v.drag != Drag::none) return;  // one drag at a time; the wheel waits for it
-    if (v.prompt != Prompt::none) return;
+    if (v.dialog != Dialog::none) return dialog_button(v, button, e.button.x, e.button.y);
     if (v.paletteOpen) {
         if (button == SDL_BUTTON_LEFT) palette_click(v, e.button.x, e.button.y);
         return;
     }
-    if (e.button.y < BAR_H) return;
+    if (e.button.y < BAR_H) {
+        if (button == SDL_BUTTON_LEFT && e.button.x >= SCREEN_W - status_help_width()) v.dialog = Dialog::help;
+        return;
+    }
     if (e.button.y >= problem_list_top(v)) return problem_list_button(v, button, e.button.y);
     map_button_down(v, button);
 }
@@ -246,10 +265,22 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
     case SDL_QUIT:
         // Closing the window while the autosave is offered keeps it for
         // the next time.
-        if (v.prompt == Prompt::recover) v.done = true;
-        if (v.prompt == Prompt::none) quit_or_ask(v);
+        if (v.dialog == Dialog::recover) {
+            v.done = true;
+        } else if (v.dialog != Dialog::quit) {
+            v.dialog = Dialog::none;
+            quit_or_ask(v);
+        }
         break;
-    case SDL_KEYDOWN: key_down(v, e); break;
+    case SDL_KEYDOWN:
+        v.keyHeld = repeats(e.key.keysym.sym);
+        v.heldKey = e;
+        v.repeatAt = SDL_GetTicks() + REPEAT_DELAY_MS;
+        key_down(v, e);
+        break;
+    case SDL_KEYUP:
+        if (v.keyHeld && e.key.keysym.sym == v.heldKey.key.keysym.sym) v.keyHeld = false;
+        break;
     case SDL_MOUSEMOTION: mouse_moved(v, e); break;
     case SDL_MOUSEBUTTONDOWN:
         v.mouseX = e.button.x;
@@ -268,6 +299,16 @@ void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys) {
         break;
     default: break;
     }
+}
+
+void repeat_keys(View& v) {
+    // The modifiers as they are now: Shift let go while an arrow is held
+    // turns a page into a cell.
+    if (!v.keyHeld || static_cast<Sint32>(SDL_GetTicks() - v.repeatAt) < 0) return;
+    v.repeatAt += REPEAT_MS;
+    SDL_Event e = v.heldKey;
+    e.key.keysym.mod = SDL_GetModState();
+    key_down(v, e);
 }
 
 }  // namespace editor_view

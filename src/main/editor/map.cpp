@@ -39,7 +39,7 @@ int mouse_row(const View& v) { return floor_div(v.mouseY + v.camY, TILE); }
 
 bool mouse_on_map(const View& v) {
     return v.mouseX >= 0 && v.mouseX < SCREEN_W && v.mouseY >= BAR_H && v.mouseY < problem_list_top(v) &&
-           !v.paletteOpen && v.prompt == Prompt::none;
+           !v.paletteOpen && v.dialog == Dialog::none;
 }
 
 void held_cell(const View& v, int& col, int& row) {

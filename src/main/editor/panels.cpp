@@ -9,7 +9,28 @@ namespace editor_view {
 
 namespace {
 
+constexpr const char* HELP_HINT = "F1: help";
+constexpr int STATUS_X = 3;
+
 void text_strip(int y, int lines) { fill_rect(0, y, SCREEN_W, lines * LINE_H + 2, PANEL_COLOUR); }
+
+int status_text_width(const std::string& text) {
+    TTF_Font* font = style_font(STYLE_STATUS);
+    int w = 0;
+    int h = 0;
+    return font && TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// The text cut with "..." to the width: a long path or message stops short
+// of "F1: help" instead of running under it.
+std::string fit_status_text(const std::string& text, int width) {
+    if (status_text_width(text) <= width) return text;
+    for (size_t keep = text.size(); keep-- > 0;) {
+        const std::string cut = text.substr(0, keep) + "...";
+        if (status_text_width(cut) <= width) return cut;
+    }
+    return "";
+}
 
 
 // A slot shows one tile of the object: its middle one, which for the
@@ -31,6 +52,8 @@ void choose(View& v, int resultIndex) {
 
 }  // namespace
 
+int status_help_width() { return status_text_width(HELP_HINT) + 2 * STATUS_X; }
+
 void draw_status_bar(const View& v) {
     text_strip(0, 1);
     const editor::PaletteEntry& e = current_entry(v);
@@ -44,7 +67,9 @@ void draw_status_bar(const View& v) {
                   v.eraser ? "ERASER" : "", e.ch, e.name, v.grid ? "" : "  no grid");
     std::string line = buf;
     if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
-    draw_text_line(STYLE_STATUS, 3, 1, line.c_str());
+    const int helpW = status_help_width();
+    draw_text_line(STYLE_STATUS, STATUS_X, 1, fit_status_text(line, SCREEN_W - helpW - STATUS_X).c_str());
+    draw_text_line(STYLE_STATUS, SCREEN_W - helpW + STATUS_X, 1, HELP_HINT);
 }
 
 int problem_list_top(const View& v) {

@@ -54,7 +54,8 @@ constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
 constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
 
 enum class Drag { none, paint, scroll, rect };
-enum class Prompt { none, recover, quit };
+// What has the keys and the mouse over the map.
+enum class Dialog { none, recover, quit, help };
 
 struct View {
     std::string path;
@@ -79,7 +80,7 @@ struct View {
     bool paletteOpen = false;
     std::string query;
     int paletteChoice = 0;    // among the search's results
-    Prompt prompt = Prompt::none;
+    Dialog dialog = Dialog::none;
     bool done = false;
     // What the checks found for the document as it stood at checkedVersion.
     std::vector<levelchecks::Problem> problems;
@@ -94,6 +95,10 @@ struct View {
     int startRow = 0;
     std::string message;
     Uint32 messageAt = 0;
+    // The key the editor repeats while it is held (repeat_keys).
+    bool keyHeld = false;
+    SDL_Event heldKey{};
+    Uint32 repeatAt = 0;
 
     explicit View(const std::string& p) : path(p), opened(editor::open_level(p)), ed(opened.editor) {}
 };
@@ -125,6 +130,8 @@ void draw_ghost(const View& v);
 
 // panels.cpp: the status bar, the problem list and the palette.
 void draw_status_bar(const View& v);
+// The width of "F1: help" at the bar's right end, which a click opens.
+int status_help_width();
 // Where the problem list begins: SCREEN_H when there is none.
 int problem_list_top(const View& v);
 void draw_problem_list(const View& v);
@@ -135,12 +142,16 @@ void open_palette(View& v);
 void palette_key(View& v, const SDL_Event& e);
 void palette_click(View& v, int x, int y);
 
-// dialogs.cpp: the questions asked over the map.
-void draw_prompt(const View& v);
-void prompt_key(View& v, const SDL_Event& e);
+// dialogs.cpp: the questions and the help over the map.
+void draw_dialog(const View& v);
+void dialog_key(View& v, const SDL_Event& e);
+// A press of the mouse while a dialog is open, at the screen's pixel.
+void dialog_button(View& v, int button, int x, int y);
 
 // input.cpp: the keys and the mouse.
 void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys);
+// Once a frame: the arrows and Backspace repeat while they are held.
+void repeat_keys(View& v);
 
 // editor.cpp: the loop and what it does beside the edits.
 void say(View& v, const std::string& text);
