@@ -402,6 +402,47 @@ def help_opens_and_closes(display, args, workdir):
         ed.game.kill()
 
 
+INK = (0, 0, 0)
+PANEL = (232, 232, 216)  # the editor's panels, and the strip of its message
+
+
+def without_tile_sheet(display, args, workdir):
+    """Without the tile sheet the editor says so in the map's place, in the
+    status font, or in its own where no font was found either: the program
+    copied away from the checkout, started in an empty folder (no data at
+    all) and in a copy of the data without gfx.png."""
+    program = os.path.join(workdir, "bin", "brakkel")
+    os.makedirs(os.path.dirname(program), exist_ok=True)
+    shutil.copy2(args.game, program)
+    empty = os.path.join(workdir, "empty")
+    os.makedirs(empty, exist_ok=True)
+    no_sheet = gs.copy_data(args.data, "brakkel-editor-data-")
+    os.remove(os.path.join(no_sheet, "gfx.png"))
+    try:
+        for case, folder in (("no data", empty), ("the data without gfx.png", no_sheet)):
+            game = gs.Game(display, [program, "--scale", "1", "--edit", "level.txt"], folder,
+                           env={"BRAKKEL_DATA_DIR": None})
+            try:
+                strip = lambda s: s.count(INK, 0, gs.HEIGHT // 2 - 12, gs.WIDTH, 24)
+                shot = game.shot_until(lambda s: strip(s) > 200)
+                err = until(lambda: game.output()[1], lambda lines: any("gfx.png" in l for l in lines))
+                found_elsewhere = not any("no game data found" in l for l in err)
+                if found_elsewhere:
+                    print("skipped: %s: the program finds installed data" % case)
+                    continue
+                check(any("no tile sheet (gfx.png) was found: the map cannot be drawn" in l for l in err),
+                      "%s: standard error says the map cannot be drawn" % case)
+                check(strip(shot) > 200 and shot.at(4, gs.HEIGHT // 2 - 12) == PANEL,
+                      "%s: the line stands in the map's place (%d pixels of ink)" % (case, strip(shot)))
+                if os.environ.get("EDITOR_TEST_SHOTS"):
+                    shot.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"],
+                                               "no-sheet-%s.png" % case.replace(" ", "-")))
+            finally:
+                game.kill()
+    finally:
+        shutil.rmtree(no_sheet, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -434,6 +475,7 @@ def main():
         new_level_from_nothing(display, args, workdir)
         panels_edit_nothing(display, args, workdir)
         help_opens_and_closes(display, args, workdir)
+        without_tile_sheet(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -25,8 +25,8 @@ void draw_question(const View& v) {
     const int y = SCREEN_H / 2 - LINE_H;
     fill_rect(20, y - 6, SCREEN_W - 40, 2 * LINE_H + 12, OUTSIDE_COLOUR);
     fill_rect(22, y - 4, SCREEN_W - 44, 2 * LINE_H + 8, PANEL_COLOUR);
-    draw_text_line(STYLE_STATUS, 30, y, lines[0]);
-    draw_text_line(STYLE_STATUS, 30, y + LINE_H, lines[1]);
+    draw_status_text(30, y, lines[0]);
+    draw_status_text(30, y + LINE_H, lines[1]);
 }
 
 void recover_key(View& v, SDLKey key) {
@@ -103,13 +103,6 @@ constexpr int HELP_GAP = 6;         // between a key and what it does
 constexpr Rgb HELP_BOX = {0, 127, 127};      // the panel of the game's screens
 constexpr Rgb HELP_FRAME = {0, 64, 64};      // and its menus' selection bar
 
-int status_width(const char* text) {
-    TTF_Font* font = style_font(STYLE_STATUS);
-    int w = 0;
-    int h = 0;
-    return font && TTF_SizeText(font, text, &w, &h) == 0 ? w : 0;
-}
-
 // The mouse's lines first, then the keys', in columns of the same height.
 void draw_help_lines(int x0, int y0, int columnW) {
     std::vector<HelpLine> lines(std::begin(mouseHelp), std::end(mouseHelp));
@@ -119,12 +112,12 @@ void draw_help_lines(int x0, int y0, int columnW) {
         const size_t first = column * perColumn;
         const size_t last = std::min(lines.size(), first + perColumn);
         int keysW = 0;
-        for (size_t i = first; i < last; i++) keysW = std::max(keysW, status_width(lines[i].keys));
+        for (size_t i = first; i < last; i++) keysW = std::max(keysW, status_text_width(lines[i].keys));
         const int x = x0 + static_cast<int>(column) * columnW;
         for (size_t i = first; i < last; i++) {
             const int y = y0 + static_cast<int>(i - first) * LINE_H;
-            draw_text_line(STYLE_STATUS, x, y, lines[i].keys);
-            draw_text_line(STYLE_STATUS, x + keysW + HELP_GAP, y, lines[i].does);
+            draw_status_text(x, y, lines[i].keys);
+            draw_status_text(x + keysW + HELP_GAP, y, lines[i].does);
         }
     }
 }
@@ -137,7 +130,7 @@ void draw_help() {
     const int x = HELP_MARGIN + HELP_PAD;
     draw_text_line(STYLE_TIP, x, HELP_MARGIN + 2, "The editor's keys and mouse");
     draw_help_lines(x, HELP_MARGIN + HELP_HEADING_H, (w - 2 * HELP_PAD) / 2);
-    draw_text_line(STYLE_STATUS, x, SCREEN_H - HELP_MARGIN - HELP_PAD - LINE_H + 2,
+    draw_status_text(x, SCREEN_H - HELP_MARGIN - HELP_PAD - LINE_H + 2,
                    "Any key or click closes the help.");
 }
 

@@ -38,15 +38,10 @@ void save_level_file(View& v) {
 }
 
 void draw_editor(View& v) {
-    load_window(v);
-    // The sky alone: the parallax background would jump with the window.
-    fill_rect(0, 0, SCREEN_W, SCREEN_H, {SKY_R, SKY_G, SKY_B});
-    draw_map();
-    draw_outside(v);
-    if (v.grid) draw_grid(v);
-    draw_markers(v);
-    draw_problem_cells(v);
-    draw_ghost(v);
+    if (gfx)
+        draw_map_window(v);
+    else
+        draw_no_tile_sheet();
     draw_problem_list(v);
     draw_status_bar(v);
     if (v.paletteOpen) draw_palette(v);
@@ -174,6 +169,9 @@ int run_editor(const std::string& path, const std::string& site) {
     clamp_camera(v);
     if (v.opened.hasAutosave) v.dialog = Dialog::recover;
     if (!v.opened.existed) say(v, "A new level: " + path);
+    if (!gfx)
+        std::fprintf(stderr, "brakkel: --edit %s: no tile sheet (gfx.png) was found: the map cannot be drawn\n",
+                     path.c_str());
     if (!v.opened.autosaveRefused.empty()) {
         const std::string what = editor::autosave_path(path) + " " + v.opened.autosaveRefused + ": no autosave";
         std::fprintf(stderr, "brakkel: %s\n", what.c_str());

@@ -64,6 +64,8 @@ void clamp_camera(View& v) {
                       std::min(v.camY, std::max(-SCROLL_MARGIN, mapH - SCREEN_H + SCROLL_MARGIN)));
 }
 
+namespace {
+
 // The part of the map on the screen, loaded by the game's own loader and
 // drawn by its own map drawing: the cost of a frame does not grow with the
 // map. Bytes that place nothing are left out, so the loader has nothing to
@@ -159,6 +161,29 @@ void draw_ghost(const View& v) {
     const int rows = block ? p->rows : 1;
     draw_tile_rect(p->tile, x, y, cols, rows);
     frame_rect(x, y, cols * TILE, rows * TILE, GHOST_COLOUR);
+}
+
+}  // namespace
+
+void draw_map_window(View& v) {
+    load_window(v);
+    // The sky alone: the parallax background would jump with the window.
+    fill_rect(0, 0, SCREEN_W, SCREEN_H, SKY_COLOUR);
+    draw_map();
+    draw_outside(v);
+    if (v.grid) draw_grid(v);
+    draw_markers(v);
+    draw_problem_cells(v);
+    draw_ghost(v);
+}
+
+void draw_no_tile_sheet() {
+    const char* lines[] = {"No tile sheet (gfx.png) was found: the map cannot be drawn", "Start the editor where the game's data is, or name it: --data DIR"};
+    fill_rect(0, 0, SCREEN_W, SCREEN_H, OUTSIDE_COLOUR);
+    const int y = SCREEN_H / 2 - LINE_H;
+    fill_rect(0, y - 3, SCREEN_W, 2 * LINE_H + 6, PANEL_COLOUR);
+    for (int i = 0; i < 2; i++)
+        draw_status_text((SCREEN_W - status_text_width(lines[i])) / 2, y + i * LINE_H, lines[i]);
 }
 
 }  // namespace editor_view

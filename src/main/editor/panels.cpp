@@ -14,13 +14,6 @@ constexpr int STATUS_X = 3;
 
 void text_strip(int y, int lines) { fill_rect(0, y, SCREEN_W, lines * LINE_H + 2, PANEL_COLOUR); }
 
-int status_text_width(const std::string& text) {
-    TTF_Font* font = style_font(STYLE_STATUS);
-    int w = 0;
-    int h = 0;
-    return font && TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
-}
-
 // The text cut with "..." to the width: a long path or message stops short
 // of "F1: help" instead of running under it.
 std::string fit_status_text(const std::string& text, int width) {
@@ -68,8 +61,8 @@ void draw_status_bar(const View& v) {
     std::string line = buf;
     if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
     const int helpW = status_help_width();
-    draw_text_line(STYLE_STATUS, STATUS_X, 1, fit_status_text(line, SCREEN_W - helpW - STATUS_X).c_str());
-    draw_text_line(STYLE_STATUS, SCREEN_W - helpW + STATUS_X, 1, HELP_HINT);
+    draw_status_text(STATUS_X, 1, fit_status_text(line, SCREEN_W - helpW - STATUS_X));
+    draw_status_text(SCREEN_W - helpW + STATUS_X, 1, HELP_HINT);
 }
 
 int problem_list_top(const View& v) {
@@ -90,7 +83,7 @@ void draw_problem_list(const View& v) {
         std::string text = lines[static_cast<size_t>(first + i)];
         if (i == shown - 1 && count > first + shown)
             text = "(" + std::to_string(count - first - shown + 1) + " more) " + text;
-        draw_text_line(STYLE_STATUS, 3, y + 1 + i * LINE_H, text.c_str());
+        draw_status_text(3, y + 1 + i * LINE_H, text);
     }
 }
 
@@ -147,8 +140,8 @@ void draw_palette(const View& v) {
         fill_rect(x - 1, textY - 1, cols * TILE + 2, rowsOf * TILE + 2, {SKY_R, SKY_G, SKY_B});
         draw_tile_rect(p->tile, x, textY, cols, rowsOf);
     }
-    draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY, ("Find: " + v.query + "_").c_str());
-    draw_text_line(STYLE_STATUS, PALETTE_X + 4, textY + LINE_H, chosen.c_str());
+    draw_status_text(PALETTE_X + 4, textY, ("Find: " + v.query + "_"));
+    draw_status_text(PALETTE_X + 4, textY + LINE_H, chosen);
 }
 
 void open_palette(View& v) {

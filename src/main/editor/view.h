@@ -121,12 +121,14 @@ void held_cell(const View& v, int& col, int& row);
 void camera_home(View& v);
 const editor::PaletteEntry& current_entry(const View& v);
 void clamp_camera(View& v);
-void load_window(View& v);
-void draw_outside(const View& v);
-void draw_grid(const View& v);
-void draw_markers(const View& v);
-void draw_problem_cells(const View& v);
-void draw_ghost(const View& v);
+// The map's window with the grid, the markers and the ghost over it.
+void draw_map_window(View& v);
+// In the map's place when the tile sheet did not load.
+void draw_no_tile_sheet();
+
+// plain_text.cpp: the status font, or the editor's own where there is none.
+void draw_status_text(int x, int y, const std::string& text);
+int status_text_width(const std::string& text);
 
 // panels.cpp: the status bar, the problem list and the palette.
 void draw_status_bar(const View& v);
