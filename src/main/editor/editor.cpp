@@ -26,6 +26,8 @@ void quit_or_ask(View& v) {
     v.done = true;
 }
 
+// Ctrl+S, and S when quitting: the level written through the model's
+// atomic save.
 void save_level_file(View& v) {
     std::string why;
     if (editor::save(v.ed, v.path, why)) {
@@ -125,20 +127,24 @@ void run_checks(View& v) {
     v.checkedVersion = v.version;
 }
 
+// Unsaved work written beside the level, or the autosave removed once the
+// document is back to the file as saved.
+void autosave_level_file(View& v) {
+    if (editor::dirty(v.ed))
+        editor::write_autosave(v.ed, v.path);
+    else
+        editor::remove_autosave(v.path);
+    saved_state_stored();  // the page keeps the autosave, or its removal, too
+    v.autosavedVersion = v.version;
+}
+
 void keep_up(View& v) {
     const Uint32 now = SDL_GetTicks();
     const long long cells = static_cast<long long>(v.ed.doc.width) * editor::map_rows(v.ed.doc);
     const bool quick = cells <= QUICK_CHECK_CELLS;
     if (v.checkedVersion != v.version && (quick || (v.drag != Drag::paint && now - v.changedAt >= CHECK_PAUSE_MS)))
         run_checks(v);
-    if (v.autosavedVersion != v.version && now - v.changedAt >= AUTOSAVE_PAUSE_MS) {
-        if (editor::dirty(v.ed))
-            editor::write_autosave(v.ed, v.path);
-        else
-            editor::remove_autosave(v.path);
-        saved_state_stored();  // the page keeps the autosave, or its removal, too
-        v.autosavedVersion = v.version;
-    }
+    if (v.autosavedVersion != v.version && now - v.changedAt >= AUTOSAVE_PAUSE_MS) autosave_level_file(v);
 }
 
 }  // namespace
