@@ -15,6 +15,12 @@
 // packs), so that the game's list of levels shows them after. The game is
 // running when a file is opened, so the page keeps the pack, then loads
 // itself again with "#open=FOLDER", and the game starts with it.
+//
+// "#edit" starts the level editor instead, on EDIT_LEVEL, which is kept with
+// the saved state: the level edited last time, or a new one. "#edit&level="
+// writes a link's level there first, and a level file opened in the editor
+// is written there too; the editor's autosave beside it stays, so unsaved
+// work of before is offered back by the editor, never lost to the link.
 "use strict";
 (() => {
   const MB = 1 << 20;
@@ -26,6 +32,7 @@
   const ZIP_ENTRIES = 1200;
   const MOST_LEVELS = 999;      // level001.txt to level999.txt
   const LINK_FOLDER = HOME + "/shared";  // not kept: in memory only
+  const EDIT_LEVEL = HOME + "/.local/share/brakkel/edit/level.txt";
   const PACKS = HOME + "/.local/share/brakkel/packs";
   // A browser that keeps nothing in IndexedDB carries what was opened
   // across the reload in the tab's own storage instead.
@@ -120,6 +127,12 @@
     return true;
   }
 
+  // Why the bytes cannot be edited, or "": the editor opens any text, a
+  // level without a start included.
+  function notText(bytes) {
+    return isText(bytes) ? "" : "it is not a level: a level is plain text";
+  }
+
   // Why the bytes are not a level, or "": a level is text with the hero's
   // start, a "!", on a map row (comment lines start with '"', settings with
   // '='). The game reads any other byte as a cell it reports.
@@ -161,6 +174,9 @@
   // -------------------------------------------------------------------------
 
   const asked = new URLSearchParams(location.hash.slice(1));
+  // The original flow has no editor (argumentsFor says so).
+  const editing = asked.has("edit") && !classic;
+  const asUsual = editing ? "The editor opens the level it had." : "The game starts as usual.";
 
   // The link's level and demo, read while the game downloads: {level, demo}
   // with the bytes of each that is good, and the page's word on the others.
@@ -168,18 +184,22 @@
     const link = {level: null, demo: null};
     if (!asked.has("level")) return link;
     if (asked.getAll("level").length > 1 || asked.getAll("demo").length > 1) {
-      say("The link names its level or its demo twice. The game starts as usual.");
+      say("The link names its level or its demo twice. " + asUsual);
       return link;
     }
     try {
-      link.level = await unpack(asked.get("level"), LEVEL_LIMIT, notALevel);
+      link.level = await unpack(asked.get("level"), LEVEL_LIMIT, editing ? notText : notALevel);
     } catch (error) {
       if (!(error instanceof Refusal)) throw error;
-      if (!asked.get("level")) say("The link holds no level (nothing follows #level=). The game starts as usual.");
-      else say("The link's level cannot be played: " + error.message + ". The game starts as usual.");
+      if (!asked.get("level")) say("The link holds no level (nothing follows #level=). " + asUsual);
+      else say("The link's level cannot be " + (editing ? "edited: " : "played: ") + error.message + ". " + asUsual);
       return link;
     }
     if (!asked.has("demo")) return link;
+    if (editing) {
+      say("The editor plays no demo: the link's level is opened without it.");
+      return link;
+    }
     try {
       link.demo = await unpack(asked.get("demo"), DEMO_LIMIT, notADemo);
     } catch (error) {
@@ -225,6 +245,8 @@
   // (?classic) has no title menu to come back to: it plays a level file as
   // it always has, every level number on it, and no pack.
   function argumentsFor(link) {
+    if (editing) return editArguments(link);
+    if (classic && asked.has("edit")) say("The original flow (?classic) has no editor: Edit opens it without it.");
     if (link.level) {
       const level = LINK_FOLDER + "/shared-level.txt";
       writeFile(level, link.level);
@@ -250,6 +272,22 @@
     if (!classic) return [path];
     say("The original flow (?classic) plays no pack: \"" + folder + "\" is in Levels without it.");
     return [];
+  }
+
+  // The editor on the level kept for it, a link's level written there first
+  // and kept at once. A reload after edits the level as it is by then: the
+  // address no longer names the link.
+  function editArguments(link) {
+    if (link.level) {
+      writeFile(EDIT_LEVEL, link.level);
+      storeSavedState();
+    }
+    // The editor makes a new level's file, but not the folders it goes in.
+    Module.FS.mkdirTree(EDIT_LEVEL.slice(0, EDIT_LEVEL.lastIndexOf("/")));
+    history.replaceState(null, "", location.pathname + location.search + "#edit");
+    if (!savesKept) say("This browser keeps nothing for the page: the level lives until the page is closed. " +
+                        "Ctrl+S saves it as a download.");
+    return ["--edit", EDIT_LEVEL];
   }
 
   let playingDemo = false;
@@ -284,10 +322,16 @@
   Module.printErr = (text) => {
     const refused = /^brakkel: --play [^:]*: (.*)$/.exec(text);
     if (refused) refusals.push(refused[1]);
+    const unopened = editing && /^brakkel: --edit [^:]*: (.*)$/.exec(text);
+    if (unopened) say("The editor cannot open its level: " + unopened[1] + ".");
     printedErr(text);
   };
   const exited = Module.onExit;
   Module.onExit = (status) => {
+    // The editor quit, as its window closes on the desktop: the game
+    // follows, once the storage has what the editor left (an autosave it
+    // removed on the way out).
+    if (editing && status === 0) return storeSavedState(() => loadWith(""));
     if (playingDemo && status !== 0 && refusals.length) {
       try {
         sessionStorage.setItem(NOTE, "The link's demo cannot be played: " + refusals.join("; ") +
@@ -527,14 +571,42 @@
     }
   }
 
+  // In the editor, one level file opened takes the place of the level
+  // edited; the autosave of unsaved work beside it stays, and is offered back.
+  async function editFile(files) {
+    if (files.length !== 1) throw new Refusal("The editor opens one level file at a time");
+    const [file] = files;
+    const bytes = await bytesOf(file, LEVEL_LIMIT);
+    if (isZip(file, bytes)) throw new Refusal("The editor opens a level file, not a pack's .zip");
+    const why = notText(bytes);
+    if (why) throw new Refusal(file.name + " cannot be edited: " + why);
+    await gameStarted;
+    writeFile(EDIT_LEVEL, bytes);
+    await new Promise((resolve) => storeSavedState(resolve));
+    loadWith("#edit");
+  }
+
+  async function openFiles(files) {
+    if (!editing) return open(() => packOf(files));
+    if (opening) return;
+    opening = true;
+    try {
+      await editFile(files);
+    } catch (error) {
+      say(error instanceof Refusal ? error.message + "." : "The file cannot be opened: " + error);
+      opening = false;
+    }
+  }
+
   const picker = document.getElementById("open-file");
-  document.getElementById("open").addEventListener("click", (e) => {
+  const openButton = document.getElementById("open");
+  openButton.addEventListener("click", (e) => {
     e.currentTarget.blur();
     picker.click();
   });
   picker.addEventListener("change", () => {
     const files = Array.from(picker.files);
-    if (files.length) open(() => packOf(files));
+    if (files.length) openFiles(files);
     picker.value = "";
   });
 
@@ -558,10 +630,56 @@
     const entries = items.map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
     const folders = entries.filter((entry) => entry.isDirectory);
     const files = Array.from(e.dataTransfer.files);
-    if (folders.length === 1 && entries.length === 1) open(() => folderPack(folders[0]));
+    if (editing && folders.length) say("The editor opens one level file at a time.");
+    else if (folders.length === 1 && entries.length === 1) open(() => folderPack(folders[0]));
     else if (folders.length) say("A pack's folder is dropped alone, not with other files or folders.");
-    else if (files.length) open(() => packOf(files));
+    else if (files.length) openFiles(files);
   });
+
+  // -------------------------------------------------------------------------
+  // The editor in the page: its button, its keys and its controls
+  // -------------------------------------------------------------------------
+
+  // Edit starts the editor, on the link's level when a link's level plays
+  // (without ?classic, whose flow has no editor); in the editor the button
+  // is Play, which leaves it as closing its window does on the desktop.
+  const editButton = document.getElementById("edit");
+  if (editing) {
+    editButton.textContent = "Play";
+    editButton.title = "Leave the editor for the game";
+    openButton.title = "Edit a level file in place of this one";
+    dropHint.textContent = "Drop a level file to edit it";
+  }
+  editButton.addEventListener("click", (e) => {
+    e.currentTarget.blur();
+    if (!editing) {
+      const level = asked.get("level");
+      location.href = location.pathname + "#edit" + (level ? "&level=" + level : "");
+    } else if (Module.calledRun && !ended) {
+      Module._web_close();
+    } else {
+      loadWith("");
+    }
+  });
+
+  // The editor's keys are the editor's, not the browser's: Tab, Escape,
+  // Delete, Home, the function keys, and Ctrl or Alt with any key (Ctrl+S
+  // saves the level, not the page). A plain character is left alone: the
+  // palette's search reads it from the browser's keypress that follows.
+  // The browser keeps its reload and its developer tools.
+  const BROWSER_KEYS = new Set(["F5", "F12", "Ctrl+r", "Ctrl+Shift+R", "Ctrl+Shift+I", "Ctrl+Shift+J",
+                                "Ctrl+Shift+C"]);
+  if (editing) {
+    addEventListener("keydown", (e) => {
+      const ctrl = e.ctrlKey || e.metaKey;
+      if (e.key.length === 1 && !ctrl && !e.altKey) return;
+      if (BROWSER_KEYS.has((ctrl ? "Ctrl+" : "") + (e.shiftKey ? "Shift+" : "") + e.key)) return;
+      e.preventDefault();
+    });
+    // The mouse and the keyboard edit; the touch controls of play would
+    // only cover the map. Menu (Escape) stays.
+    for (const controls of document.querySelectorAll("#touch .pad, #touch .buttons")) controls.remove();
+  }
 
   // A link pasted into the address of the page as it runs: the page starts
   // again with it, as it would in a new tab.

@@ -126,6 +126,16 @@ extern "C" int SDL_WaitEvent(SDL_Event* event) {
     return 1;
 }
 
+// Keys repeat as the browser repeats them, and only while the game asks for
+// repeats (the editor does, play does not): the page passes a repeated key
+// on or holds it back (index.html).
+EM_JS(void, pass_repeated_keys, (int on), { Module.keyRepeat = on !== 0; });
+
+extern "C" int SDL_EnableKeyRepeat(int delay, int) {
+    pass_repeated_keys(delay > 0);
+    return 0;
+}
+
 // Events cannot be turned off there; the few that a still stick sends are
 // passed over like any event the game does not use.
 extern "C" Uint8 SDL_EventState(Uint32, int) { return SDL_ENABLE; }
@@ -177,8 +187,8 @@ extern "C" int SDL_WM_ToggleFullScreen(SDL_Surface*) {
 }
 
 // ---------------------------------------------------------------------------
-// The page's own events: focus, and the touch controls, which press and
-// release the keyboard's keys.
+// The page's own events: focus, the editor's Play button, and the touch
+// controls, which press and release the keyboard's keys.
 // ---------------------------------------------------------------------------
 
 // The controls in the page's order: the d-pad, then jump, shot, bomb and
@@ -211,6 +221,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_lost() {
     e.type = SDL_ACTIVEEVENT;
     e.active.gain = 0;
     e.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    SDL_PushEvent(&e);
+}
+
+// The page's Play button leaves the editor as closing the desktop's window
+// does: at once when nothing is unsaved, after the editor's question when
+// something is.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_close() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
     SDL_PushEvent(&e);
 }
 
