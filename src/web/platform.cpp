@@ -126,16 +126,6 @@ extern "C" int SDL_WaitEvent(SDL_Event* event) {
     return 1;
 }
 
-// Keys repeat as the browser repeats them, and only while the game asks for
-// repeats (the editor does, play does not): the page passes a repeated key
-// on or holds it back (index.html).
-EM_JS(void, pass_repeated_keys, (int on), { Module.keyRepeat = on !== 0; });
-
-extern "C" int SDL_EnableKeyRepeat(int delay, int) {
-    pass_repeated_keys(delay > 0);
-    return 0;
-}
-
 // Events cannot be turned off there; the few that a still stick sends are
 // passed over like any event the game does not use.
 extern "C" Uint8 SDL_EventState(Uint32, int) { return SDL_ENABLE; }
