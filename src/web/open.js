@@ -643,7 +643,9 @@
   // Edit starts the editor, on the link's level when a link's level plays
   // (without ?classic, whose flow has no editor); in the editor the button
   // is Play, which leaves it as closing its window does on the desktop.
-  const editButton = document.getElementById("edit");
+  // (Its id is not "edit": the address #edit would scroll to it and focus
+  // it, and Enter would then press it.)
+  const editButton = document.getElementById("editor");
   if (editing) {
     editButton.textContent = "Play";
     editButton.title = "Leave the editor for the game";

@@ -245,6 +245,8 @@ def new_level(b, server, downloads):
     check(arguments(b) == ["--edit", EDITED], "on the level kept in the page's storage (%s)" % arguments(b))
     box = b.js("const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height];")
     check(box == [960, 544], "its picture is magnified twice, as the game's is at 1280 x 720 (%s)" % box)
+    focused = b.js("return document.activeElement.tagName + '#' + document.activeElement.id")
+    check(focused == "BODY#", "no button of the page has the keyboard, which would press it (%s)" % focused)
     shot_of_page(b, "new-level")
 
     # Three coins: one, one three cells to its right, and after the wheel
@@ -349,7 +351,7 @@ def linked(b, server, downloads, scratch):
     until(lambda: b.stored_file(AUTOSAVE, SAVED), lambda text: text is not None and len(cells(text.encode(), "+")) == 2)
     check(started(b, server.url + share_link(LINKED), lambda s: not editing(s) and not browser.is_uniform(s)),
           "a link's level plays")
-    check(reloaded(b, lambda: b.js("document.getElementById('edit').click()"), asks),
+    check(reloaded(b, lambda: b.js("document.getElementById('editor').click()"), asks),
           "Edit starts the editor on it (#edit&level=), which offers the unsaved work of before")
     check(b.saved_file(EDITED) == LINKED.decode("latin-1"), "the link's level is written over the level edited")
     check(b.stored_file(AUTOSAVE, SAVED) is not None, "and the autosave stays")
@@ -367,12 +369,12 @@ def linked(b, server, downloads, scratch):
     choose(b, "coin")
     click(b, 100, 60)
     until(lambda: b.stored_file(AUTOSAVE, SAVED), bool)
-    b.js("document.getElementById('edit').click()")
+    b.js("document.getElementById('editor').click()")
     check(asks(b.shot_until(asks)), "Play with unsaved work: the editor asks first")
     check(reloaded(b, lambda: press(b, "d"), lambda s: not editing(s)),
           "D quits without saving, and the page starts the game")
     check(fragment(b) == "" and arguments(b) == [], "the game, as the page without an address starts it")
-    check(reloaded(b, lambda: b.js("document.getElementById('edit').click()")), "Edit starts the editor again")
+    check(reloaded(b, lambda: b.js("document.getElementById('editor').click()")), "Edit starts the editor again")
     shot = b.shot_until(editing)
     check(fragment(b) == "#edit" and not asks(shot), "on the level as it was saved, with no work to offer back")
     check(b.stored_file(AUTOSAVE, SAVED) is None, "the dropped autosave is gone from IndexedDB too")
