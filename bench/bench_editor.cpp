@@ -1,12 +1,15 @@
 // The level editor on a 2000 x 2000 map: one edit to the redrawn frame,
 // through the editor's own view (a click, then the frame as the editor
-// draws it), and undoing 10,000 operations. The checks that the editor runs
-// once the edits pause are timed too, without a goal. SDL runs on its dummy
-// video driver with the images and fonts of data/, and no audio.
+// draws it), and undoing 10,000 operations; on a 2000 x 300 map, the memory
+// that 100 resize steps keep in the history. The checks that the editor
+// runs once the edits pause are timed too, without a goal. SDL runs on its
+// dummy video driver with the images and fonts of data/, and no audio.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,9 +88,13 @@ void BM_EditorUndo10000(benchmark::State& state) {
         default: editor::erase(ed, c, r); break;
         }
     }
+    // What undoing all of them writes back: the bytes each change removed.
     size_t cells = 0;
     for (const editor::Command& c : ed.done)
-        for (const editor::Splice& sp : c.splices) cells += sp.inserted.empty() ? 0 : sp.inserted[0].text.size();
+        for (const editor::Splice& sp : c.splices) {
+            cells += sp.removedText.size();
+            for (const editor::Line& l : sp.removed) cells += l.text.size();
+        }
     for (auto _ : state) {
         while (editor::undo(ed)) {
         }
@@ -100,6 +107,70 @@ void BM_EditorUndo10000(benchmark::State& state) {
     state.counters["bytes_restored"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_EditorUndo10000)->Unit(benchmark::kMillisecond);
+
+constexpr int RESIZE_COLS = 2000;
+constexpr int RESIZE_ROWS = 300;
+constexpr int RESIZE_STEPS = 100;
+
+// The bytes that malloc has handed out and not had back, the small blocks
+// of its arenas and the large ones it maps of their own.
+double heap_bytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// 100 steps of resize_to on a 2000 x 300 map, each a column more or fewer
+// at the left or the right, every third one a row more or fewer at the top
+// or the bottom as well (fixed seed), then all of them undone. The heap
+// before the steps against the heap after them, and after the undos (the
+// steps then wait on the redo list): what the history keeps, with what the
+// document itself grew. The history's own sum of its sizes is given beside.
+void BM_EditorResizeMemory(benchmark::State& state) {
+    new_game();
+    std::string text = "\"A 2000 x 300 level for the resize benchmark\n";
+    {
+        std::mt19937 rng(3);
+        for (int r = 0; r < RESIZE_ROWS; r++) {
+            std::string row(RESIZE_COLS, ' ');
+            if (r >= RESIZE_ROWS - 3) row.assign(RESIZE_COLS, '#');
+            if (r % 7 == 0)
+                for (int c = static_cast<int>(rng() % 50); c + 8 < RESIZE_COLS; c += 40) row.replace(c, 8, "####++++");
+            text += row + "\n";
+        }
+    }
+    double afterSteps = 0, afterUndo = 0, historyAfterSteps = 0, historyAfterUndo = 0, before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor::Editor* ed = new editor::Editor(editor::make_editor(editor::parse_document(text)));
+        std::mt19937 rng(13);
+        before = heap_bytes();
+        state.ResumeTiming();
+        for (int i = 0; i < RESIZE_STEPS; i++) {
+            const int cols = ed->doc.width + (rng() % 2 ? 1 : -1);
+            const int rows = editor::map_rows(ed->doc) + (i % 3 == 2 ? (rng() % 2 ? 1 : -1) : 0);
+            editor::resize_to(*ed, cols, rows, rng() % 2 ? editor::Edge::left : editor::Edge::right,
+                              rng() % 2 ? editor::Edge::top : editor::Edge::bottom);
+        }
+        state.PauseTiming();
+        afterSteps = heap_bytes() - before;
+        historyAfterSteps = static_cast<double>(editor::history_bytes(*ed));
+        if (ed->done.size() != static_cast<size_t>(RESIZE_STEPS)) state.SkipWithError("a resize step changed nothing");
+        state.ResumeTiming();
+        while (editor::undo(*ed)) {
+        }
+        state.PauseTiming();
+        afterUndo = heap_bytes() - before;
+        historyAfterUndo = static_cast<double>(editor::history_bytes(*ed));
+        if (editor::document_bytes(ed->doc) != text) state.SkipWithError("undoing the steps did not give the map back");
+        delete ed;
+        state.ResumeTiming();
+    }
+    state.counters["heap_mb_after_steps"] = afterSteps / 1e6;
+    state.counters["heap_mb_after_undo"] = afterUndo / 1e6;
+    state.counters["history_mb_after_steps"] = historyAfterSteps / 1e6;
+    state.counters["history_mb_after_undo"] = historyAfterUndo / 1e6;
+}
+BENCHMARK(BM_EditorResizeMemory)->Unit(benchmark::kMillisecond);
 
 void BM_EditorChecks(benchmark::State& state) {
     const std::string text = big_level();
@@ -144,8 +215,24 @@ int main(int argc, char** argv) {
         const bench::Quiet quiet;
         load_images_and_fonts();
     }
+    // The memory goal: the larger of the heap's growth after the steps and
+    // after undoing them.
+    bench::Goal memory{"100 resize steps kept, 2000 x 300", "MB", 10, false, [](const bench::Results& r) {
+                           bench::Outcome o;
+                           if (auto f = r.get("BM_EditorResizeMemory")) {
+                               o.measured = true;
+                               o.value = std::max(f->counter("heap_mb_after_steps"), f->counter("heap_mb_after_undo"));
+                               o.detail = bench::format("heap after the steps %.2f MB, after the undos %.2f MB; the "
+                                                        "history's sizes %.2f and %.2f MB",
+                                                        f->counter("heap_mb_after_steps"),
+                                                        f->counter("heap_mb_after_undo"),
+                                                        f->counter("history_mb_after_steps"),
+                                                        f->counter("history_mb_after_undo"));
+                           }
+                           return o;
+                       }};
     return bench::run_with_goals(
         argc, argv,
         {time_goal("An edit to its redrawn frame, 2000 x 2000", "BM_EditorEditFrame", 16),
-         time_goal("Undoing 10,000 operations, 2000 x 2000", "BM_EditorUndo10000", 200)});
+         time_goal("Undoing 10,000 operations, 2000 x 2000", "BM_EditorUndo10000", 200), memory});
 }
