@@ -188,7 +188,9 @@ bool flood_fill(Editor& ed, int col, int row, int ch) {
     Canvas canvas(ed.doc);
     if (!canvas.inside(col, row)) return false;
     const int from = canvas.at(col, row);
-    if (from == ch) return false;
+    // A NUL byte of a hand-made file reads as the outside of the map: its
+    // area would have no end.
+    if (from == ch || from == 0) return false;
     // A block's byte: the cells go through the one rule, in case a block
     // of a hand-made file reaches beyond the area.
     const bool blocks = block_prop(from) != nullptr;
