@@ -443,6 +443,127 @@ def without_tile_sheet(display, args, workdir):
         shutil.rmtree(no_sheet, ignore_errors=True)
 
 
+SKY_ROWS = [" " * 30] * 15 + ["#" * 30] * 2
+
+
+def drag(ed, start, end):
+    """A press at one cell, one jump of the mouse to the other (a single
+    motion event, however far), and the release."""
+    ed.move(*start)
+    ed.act("mousedown", "1", settle=0.2)
+    ed.act("mousemove", "--window", ed.game.window, *ed.at_cell(*end), settle=0.2)
+    ed.act("mouseup", "1", settle=0.2)
+
+
+def one_cell_a_column(rows, char, start, end):
+    """The cells holding char form a line from start to end: one in each
+    column between them, each a row at most from the one before."""
+    cells = sorted((c, r) for r, row in enumerate(rows) for c, ch in enumerate(row) if ch == char)
+    columns = [c for c, _ in cells]
+    steps = all(abs(b[1] - a[1]) <= 1 for a, b in zip(cells, cells[1:]))
+    return (columns == list(range(start[0], end[0] + 1)) and cells[0] == start and cells[-1] == end
+            and steps)
+
+
+def strokes(display, args, workdir):
+    """A drag paints the whole line between two motion events, however far
+    apart, as one undo step; a drag that runs onto the status bar paints up
+    to the map's edge of the screen and nothing under the bar."""
+    s = Session(display, args, workdir, "strokes", SKY_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+        choose(ed, "coin")
+        drag(ed, (5, 6), (13, 9))
+        ed.act("key", "ctrl+s", settle=0.5)
+        rows = until(lambda: level_rows(s.path), lambda rows: "+" in "".join(rows))
+        check(one_cell_a_column(rows, "+", (5, 6), (13, 9)),
+              "a jump of nine columns and three rows paints a coin in each cell of the line")
+        ed.act("key", "ctrl+z")
+        s.saved(SKY_ROWS, "one Ctrl+Z takes the whole stroke away")
+        # Row 2 is under the bar, row 3 the first below it.
+        drag(ed, (20, 8), (20, 2))
+        s.saved(with_cells(SKY_ROWS, {(20, r): "+" for r in range(3, 9)}),
+                "a drag onto the bar paints the column up to row 3, not under the bar")
+        ed.act("key", "ctrl+z")
+        s.saved(SKY_ROWS, "and is one undo step")
+    finally:
+        ed.game.kill()
+
+
+# A ledge: three coins on three cells of stone, sky around them.
+LEDGE_ROWS = with_cells(SKY_ROWS, {(c, r): ch for c in (10, 11, 12) for r, ch in ((9, "+"), (10, "M"))})
+REPLACED = (255, 0, 0)
+
+
+def red_in_cell(ed, shot, col, row):
+    x, y = ed.xy(col, row)
+    return shot.count(REPLACED, x, y, TILE, TILE)
+
+
+def bar_words(shot):
+    """The words tesseract reads on the status bar, magnified four times
+    in black and white; None without tesseract."""
+    if not shutil.which("tesseract"):
+        return None
+    scale = 4
+    rows = []
+    for y in range(BAR):
+        row = []
+        for x in range(shot.width):
+            ink = sum(shot.at(x, y)[:3]) < 200
+            row.extend([(0, 0, 0) if ink else (255, 255, 255)] * scale)
+        rows.extend([row] * scale)
+    blank = [(255, 255, 255)] * len(rows[0])
+    rows = [blank] * 8 + rows + [blank] * 8
+    path = os.path.join(tempfile.mkdtemp(prefix="brakkel-bar-"), "bar.png")
+    try:
+        with open(path, "wb") as f:
+            f.write(gs.png.encode(len(rows[0]), len(rows), rows, alpha=False))
+        out = subprocess.run(["tesseract", path, "-", "--psm", "7"], capture_output=True, text=True)
+        return out.stdout.split()
+    finally:
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+
+
+def what_a_placement_replaces(display, args, workdir):
+    """A ring (3 x 3) over the ledge: the ghost shows in red the six cells
+    it would take away and none of the sky it covers, the status bar names
+    them, the click places it without asking and says what it replaced,
+    and Ctrl+Z brings the coins and the stone back."""
+    s = Session(display, args, workdir, "replaced", LEDGE_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+        choose(ed, "ring")
+        taken = [(c, r) for c in (10, 11, 12) for r in (9, 10)]
+        kept = [(c, 8) for c in (10, 11, 12)] + [(13, 9), (9, 10), (20, 10)]
+        ed.move(10, 8)
+        shot = ed.game.shot_until(lambda s: all(red_in_cell(ed, s, *c) >= 4 * TILE - 4 for c in taken))
+        check(all(red_in_cell(ed, shot, *c) >= 4 * TILE - 4 for c in taken),
+              "the six cells of coin and stone under the ring are framed in red (%s)"
+              % [red_in_cell(ed, shot, *c) for c in taken])
+        check(not any(red_in_cell(ed, shot, *c) for c in kept),
+              "the sky under the ring and the cells beside it are not (%s)"
+              % [red_in_cell(ed, shot, *c) for c in kept])
+        if os.environ.get("EDITOR_TEST_SHOTS"):
+            shot.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "replaced.png"))
+        words = bar_words(shot)
+        if words is not None:
+            check(all(w in words for w in ("replaces", "stone,", "coin")),
+                  "the status bar names what the ring replaces: %s" % " ".join(words))
+        ed.act("click", "1")
+        out = until(lambda: ed.game.output()[0], lambda lines: any("replaces" in l for l in lines))
+        check("placed 'O' at 10,8: replaces 3 stone, 3 coin" in out,
+              "the click says what it replaced: %s" % [l for l in out if "replaces" in l])
+        ring = {(c, r): "O" for c in (10, 11, 12) for r in (8, 9, 10)}
+        s.saved(with_cells(LEDGE_ROWS, ring), "the ring is placed over them, nothing asked")
+        ed.act("key", "ctrl+z")
+        s.saved(LEDGE_ROWS, "Ctrl+Z brings the coins and the stone back")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -476,6 +597,8 @@ def main():
         panels_edit_nothing(display, args, workdir)
         help_opens_and_closes(display, args, workdir)
         without_tile_sheet(display, args, workdir)
+        strokes(display, args, workdir)
+        what_a_placement_replaces(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

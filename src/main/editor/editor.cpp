@@ -40,6 +40,7 @@ void save_level_file(View& v) {
 }
 
 void draw_editor(View& v) {
+    update_replaced(v);
     if (gfx)
         draw_map_window(v);
     else

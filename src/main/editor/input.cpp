@@ -2,6 +2,7 @@
 // buttons, drags and wheel on the map, and the events handed to the panel
 // or the dialog that has them.
 #include <algorithm>
+#include <cstdio>
 
 #include "view.h"
 
@@ -152,20 +153,32 @@ void key_down(View& v, const SDL_Event& e) {
     }
 }
 
-// A stroke paints the cells the mouse passes over on the map's part of the
-// screen; over a panel it pauses, and starts again where the mouse comes
-// back, so no cell under a panel is painted.
+// A stroke paints every cell on the line from the cell of the last motion
+// to this one, however fast the mouse went. Over a panel it goes as far as
+// the map's part of the screen and pauses, to start again where the mouse
+// comes back: no cell under a panel is painted.
 void paint(View& v) {
-    if (!mouse_on_map(v)) {
-        v.lastCol = v.lastRow = -1;
-        return;
+    int col, row;
+    held_cell(v, col, row);
+    const bool onMap = mouse_on_map(v);
+    if (!onMap && v.lastCol == -1) return;
+    if (col != v.lastCol || row != v.lastRow) {
+        const int fromCol = v.lastCol == -1 ? col : v.lastCol;
+        const int fromRow = v.lastCol == -1 ? row : v.lastRow;
+        edited(v, v.eraser ? editor::erase_line(v.ed, fromCol, fromRow, col, row)
+                           : editor::place_line(v.ed, fromCol, fromRow, col, row, current_entry(v).ch));
     }
-    const int col = mouse_col(v);
-    const int row = mouse_row(v);
-    if (col == v.lastCol && row == v.lastRow) return;
-    v.lastCol = col;
-    v.lastRow = row;
-    edited(v, v.eraser ? editor::erase(v.ed, col, row) : editor::place(v.ed, col, row, current_entry(v).ch));
+    v.lastCol = onMap ? col : -1;
+    v.lastRow = onMap ? row : -1;
+}
+
+// What a click takes away is said on standard output too, where the author
+// can look back at it.
+void say_replaced(View& v) {
+    update_replaced(v);
+    if (v.replacedText.empty()) return;
+    std::printf("placed '%c' at %d,%d: %s\n", current_entry(v).ch, mouse_col(v), mouse_row(v), v.replacedText.c_str());
+    std::fflush(stdout);
 }
 
 void pick_here(View& v) {
@@ -196,6 +209,7 @@ void map_button_down(View& v, int button) {
             v.rectRow = mouse_row(v);
         } else if (button == SDL_BUTTON_LEFT) {
             start_drag(v, Drag::paint, button);
+            say_replaced(v);
             editor::begin_stroke(v.ed);
             v.lastCol = v.lastRow = -1;
             paint(v);

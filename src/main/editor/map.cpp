@@ -2,7 +2,6 @@
 // game's own loader and map drawing show, the grid, the markers over it and
 // the ghost of what the mouse would place.
 #include <algorithm>
-#include <cstdlib>
 
 #include "view.h"
 
@@ -55,6 +54,26 @@ void camera_home(View& v) {
 }
 
 const editor::PaletteEntry& current_entry(const View& v) { return v.entries[static_cast<size_t>(v.current)]; }
+
+void update_replaced(View& v) {
+    const bool placing = mouse_on_map(v) && !v.eraser && (v.drag == Drag::none || v.drag == Drag::paint);
+    if (!placing) {
+        v.replaced.clear();
+        v.replacedText.clear();
+        v.replacedVersion = -1;
+        return;
+    }
+    const int col = mouse_col(v);
+    const int row = mouse_row(v);
+    const int ch = current_entry(v).ch;
+    if (v.replacedVersion == v.version && v.replacedCol == col && v.replacedRow == row && v.replacedCh == ch) return;
+    v.replaced = editor::replaced_by_place(v.ed.doc, col, row, ch);
+    v.replacedText = editor::replaced_text(v.replaced);
+    v.replacedVersion = v.version;
+    v.replacedCol = col;
+    v.replacedRow = row;
+    v.replacedCh = ch;
+}
 
 void clamp_camera(View& v) {
     const int mapW = v.ed.doc.width * TILE;
@@ -137,18 +156,29 @@ void draw_problem_cells(const View& v) {
     }
 }
 
-void draw_ghost(const View& v) {
-    if (v.drag == Drag::rect) {
-        int col, row;
-        held_cell(v, col, row);
-        const int c0 = std::min(v.rectCol, col);
-        const int r0 = std::min(v.rectRow, row);
-        const int w = std::abs(v.rectCol - col) + 1;
-        const int h = std::abs(v.rectRow - row) + 1;
-        frame_rect(c0 * TILE - v.camX, r0 * TILE - v.camY, w * TILE, h * TILE, RECT_COLOUR);
-        return;
+// Each cell the placement would take away, tinted and framed in red; they
+// are few, near the mouse.
+void draw_replaced(View& v) {
+    if (v.replaced.empty()) return;
+    if (!v.redTint) {
+        v.redTint.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, TILE, TILE, 32, 0, 0, 0, 0));
+        if (v.redTint) {
+            SDL_FillRect(v.redTint.get(), nullptr, SDL_MapRGB(v.redTint->format, 255, 0, 0));
+            SDL_SetAlpha(v.redTint.get(), SDL_SRCALPHA, 96);
+        }
     }
-    if (!mouse_on_map(v)) return;
+    for (const editor::Replaced& r : v.replaced) {
+        const int x = r.col * TILE - v.camX;
+        const int y = r.row * TILE - v.camY;
+        if (v.redTint) {
+            SDL_Rect dst = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+            SDL_BlitSurface(v.redTint.get(), nullptr, screen, &dst);
+        }
+        frame_rect(x, y, TILE, TILE, REPLACED_COLOUR);
+    }
+}
+
+void draw_object_ghost(View& v) {
     const int x = mouse_col(v) * TILE - v.camX;
     const int y = mouse_row(v) * TILE - v.camY;
     if (v.eraser) {
@@ -161,6 +191,19 @@ void draw_ghost(const View& v) {
     const int rows = block ? p->rows : 1;
     draw_tile_rect(p->tile, x, y, cols, rows);
     frame_rect(x, y, cols * TILE, rows * TILE, GHOST_COLOUR);
+    draw_replaced(v);
+}
+
+void draw_ghost(View& v) {
+    if (v.drag == Drag::rect) {
+        int col, row;
+        held_cell(v, col, row);
+        const editor::Rect r = editor::rect_between(v.rectCol, v.rectRow, col, row);
+        frame_rect(r.col * TILE - v.camX, r.row * TILE - v.camY, r.cols * TILE, r.rows * TILE, RECT_COLOUR);
+        return;
+    }
+    if (!mouse_on_map(v)) return;
+    draw_object_ghost(v);
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ void draw_status_bar(const View& v) {
     char cell[32] = "-";
     if (mouse_on_map(v)) std::snprintf(cell, sizeof cell, "%d,%d", mouse_col(v), mouse_row(v));
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %s  %s '%c' %s%s", name.c_str(),
+    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %s  %s '%c' %s%s%s%s", name.c_str(),
                   editor::dirty(v.ed) ? "*" : "", v.ed.doc.width, editor::map_rows(v.ed.doc), cell,
-                  v.eraser ? "ERASER" : "", e.ch, e.name, v.grid ? "" : "  no grid");
+                  v.eraser ? "ERASER" : "", e.ch, e.name, v.replacedText.empty() ? "" : "  ", v.replacedText.c_str(),
+                  v.grid ? "" : "  no grid");
     std::string line = buf;
     if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
     const int helpW = status_help_width();

@@ -51,6 +51,7 @@ constexpr Rgb START_COLOUR = {0, 200, 0};
 constexpr Rgb PROBLEM_COLOUR = {230, 0, 0};
 constexpr Rgb RECT_COLOUR = {255, 255, 0};
 constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
+constexpr Rgb REPLACED_COLOUR = {255, 0, 0};      // the cells a placement would take away
 constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
 
 enum class Drag { none, paint, scroll, rect };
@@ -77,6 +78,16 @@ struct View {
     int rectRow = 0;
     int lastCol = -1;         // the cell the drag last painted
     int lastRow = -1;
+    // What a placement at the cell under the mouse would take away, for
+    // the ghost and the status bar: computed again only when the cell, the
+    // object or the document changes.
+    std::vector<editor::Replaced> replaced;
+    std::string replacedText;
+    long replacedVersion = -1;
+    int replacedCol = 0;
+    int replacedRow = 0;
+    int replacedCh = 0;
+    SurfacePtr redTint;       // laid over each of those cells
     bool paletteOpen = false;
     std::string query;
     int paletteChoice = 0;    // among the search's results
@@ -121,6 +132,9 @@ void held_cell(const View& v, int& col, int& row);
 void camera_home(View& v);
 const editor::PaletteEntry& current_entry(const View& v);
 void clamp_camera(View& v);
+// The cells under the mouse that a placement would take away, for this
+// frame (View::replaced).
+void update_replaced(View& v);
 // The map's window with the grid, the markers and the ghost over it.
 void draw_map_window(View& v);
 // In the map's place when the tile sheet did not load.
