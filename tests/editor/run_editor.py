@@ -564,6 +564,107 @@ def what_a_placement_replaces(display, args, workdir):
         ed.game.kill()
 
 
+# A block of two coins, a heart and three stones at cells 4..6 x 8..9.
+BLOCK = {(4, 8): "+", (5, 8): "H", (6, 8): "+", (4, 9): "M", (5, 9): "M", (6, 9): "M"}
+REGION_ROWS = with_cells(SKY_ROWS, BLOCK)
+CLEARED = SKY_ROWS
+
+
+def block_at(col, row, rows=REGION_ROWS):
+    """The rows with the block moved to (col, row): sky where it was."""
+    cells = {cell: " " for cell in BLOCK}
+    cells.update({(c - 4 + col, r - 8 + row): ch for (c, r), ch in BLOCK.items()})
+    return with_cells(rows, cells)
+
+
+def copy_of_block_at(col, row):
+    return with_cells(REGION_ROWS, {(c - 4 + col, r - 8 + row): ch for (c, r), ch in BLOCK.items()})
+
+
+def regions(display, args, workdir):
+    """The select tool (S) and Shift+drag select a region; Ctrl+C and
+    Ctrl+V copy it where a click puts the paste, which follows the mouse
+    until then; Ctrl+X cuts, Delete clears, a drag from inside the
+    selection and Alt+arrows move it; F flood-fills; each is one undo step.
+    Escape drops the paste, then the selection, then quits."""
+    s = Session(display, args, workdir, "regions", REGION_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+        ed.act("key", "s")
+        drag(ed, (4, 8), (6, 9))
+        ed.act("key", "ctrl+c")
+        ed.move(12, 4)
+        ed.act("key", "ctrl+v")
+        shot = ed.game.shot_until(lambda s: non_sky_in_cell(ed, s, 13, 4) > 50)
+        check(non_sky_in_cell(ed, shot, 13, 4) > 50, "the paste follows the mouse, drawn where it would go")
+        ed.act("click", "1")
+        s.saved(copy_of_block_at(12, 4), "Ctrl+C, Ctrl+V and a click copy the block there")
+        ed.act("key", "ctrl+z")
+        s.saved(REGION_ROWS, "the paste is one undo step")
+
+        drag(ed, (4, 8), (6, 9))
+        ed.act("key", "ctrl+x")
+        s.saved(CLEARED, "Ctrl+X leaves sky")
+        ed.move(20, 3)
+        ed.act("key", "ctrl+v")
+        ed.act("click", "1")
+        s.saved(block_at(20, 3), "and Ctrl+V puts the cut cells where the click is")
+        ed.act("key", "ctrl+z")
+        ed.act("key", "ctrl+z")
+        s.saved(REGION_ROWS, "the cut and the paste are an undo step each")
+
+        drag(ed, (4, 8), (6, 9))
+        ed.act("key", "Delete")
+        s.saved(CLEARED, "Delete clears the selection")
+        ed.act("key", "ctrl+z")
+        drag(ed, (5, 8), (11, 6))
+        s.saved(block_at(10, 6), "a drag from inside the selection moves it, sky left behind")
+        ed.act("key", "ctrl+z")
+        s.saved(REGION_ROWS, "in one undo step")
+
+        drag(ed, (4, 8), (6, 9))
+        ed.act("key", "alt+Right")
+        ed.act("key", "alt+Right")
+        ed.act("key", "alt+Down")
+        s.saved(block_at(6, 9), "Alt+arrows move the selection a cell at a time")
+        ed.act("key", "ctrl+z")
+        s.saved(block_at(6, 8), "each move one undo step")
+        ed.act("key", "ctrl+z")
+        ed.act("key", "ctrl+z")
+
+        ed.act("key", "ctrl+c")
+        ed.move(15, 3)
+        ed.act("key", "ctrl+v")
+        ed.act("key", "Escape")
+        ed.act("click", "1")
+        s.saved(REGION_ROWS, "Escape drops the paste: the click places nothing")
+
+        ed.act("key", "s")  # the left button paints again
+        choose(ed, "stone")
+        ed.move(3, 15)
+        ed.act("key", "f")
+        s.saved(REGION_ROWS[:15] + ["M" * 30] * 2, "F fills the ground it touches with stone")
+        ed.act("key", "ctrl+z")
+        s.saved(REGION_ROWS, "in one undo step")
+
+        ed.move(4, 8)
+        ed.act("keydown", "shift", settle=0.2)
+        drag(ed, (4, 8), (6, 9))
+        ed.act("keyup", "shift")
+        ed.act("key", "Delete")
+        s.saved(CLEARED, "Shift+drag selects with the paint tool on")
+        ed.act("key", "ctrl+z")
+        s.saved(REGION_ROWS, "and Ctrl+Z brings the block back")
+
+        ed.act("key", "Escape")
+        check(ed.game.process.poll() is None, "Escape drops the selection first")
+        ed.act("key", "Escape")
+        check(ed.game.wait(10) == 0, "then quits")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -599,6 +700,7 @@ def main():
         without_tile_sheet(display, args, workdir)
         strokes(display, args, workdir)
         what_a_placement_replaces(display, args, workdir)
+        regions(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -70,6 +70,8 @@ constexpr HelpLine mouseHelp[] = {
     {"Right button", "pick the object there"},
     {"Ctrl+left drag", "fill a rectangle"},
     {"Ctrl+right drag", "erase a rectangle"},
+    {"Shift+left drag", "select a region"},
+    {"Drag a selection", "move it"},
     {"Middle drag", "scroll"},
     {"Wheel", "scroll up and down"},
     {"Shift+wheel", "scroll sideways"},
@@ -79,20 +81,27 @@ constexpr HelpLine mouseHelp[] = {
 constexpr HelpLine keyHelp[] = {
     {"Tab", "palette: type to find"},
     {"E", "eraser on or off"},
-    {"Delete", "erase the object there"},
+    {"S", "select tool on or off"},
+    {"Ctrl+C / Ctrl+X", "copy / cut selection"},
+    {"Ctrl+V", "paste; a click places it"},
+    {"Ctrl+A", "select the whole map"},
+    {"Delete", "clear selection/object"},
+    {"Alt+arrows", "move the selection"},
+    {"F", "flood fill the area"},
     {"Arrows", "scroll a cell"},
     {"Shift+arrows", "scroll a screen"},
     {"Home", "the top-left corner"},
     {"Ctrl+arrows", "add a column or row"},
-    {"Ctrl+Shift+arrows", "cut one away"},
+    {"Ctrl+Shift+arrow", "cut one away"},
     {"Ctrl+Z / Ctrl+Y", "undo / redo"},
     {"Ctrl+Shift+Z", "redo"},
     {"G", "grid on or off"},
-    {"P", "play-test from the mouse"},
+    {"P", "play-test from here"},
     {"L", "Share: the level's link"},
     {"Ctrl+S", "save"},
     {"F11, Alt+Enter", "full screen"},
-    {"Escape", "quit"},
+    {"Escape", "drop paste or selection,"},
+    {"", "or else quit"},
     {"F1, ?", "this help"},
 };
 
@@ -116,7 +125,7 @@ void draw_help_lines(int x0, int y0, int columnW) {
         const int x = x0 + static_cast<int>(column) * columnW;
         for (size_t i = first; i < last; i++) {
             const int y = y0 + static_cast<int>(i - first) * LINE_H;
-            draw_status_text(x, y, lines[i].keys);
+            if (*lines[i].keys) draw_status_text(x, y, lines[i].keys);
             draw_status_text(x + keysW + HELP_GAP, y, lines[i].does);
         }
     }

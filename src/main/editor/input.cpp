@@ -13,7 +13,9 @@ namespace {
 using editor::Edge;
 
 enum class Act {
-    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, quit, home, help,
+    none, undo, redo, save, grid, palette, eraser, erase_here, play, share, escape, home, help,
+    select_tool, copy, cut, paste, select_all, flood,
+    move_left, move_right, move_up, move_down,
     scroll_left, scroll_right, scroll_up, scroll_down,
     page_left, page_right, page_up, page_down,
     grow_left, grow_right, grow_top, grow_bottom,
@@ -35,6 +37,7 @@ bool repeats(SDLKey key) {
 constexpr int NONE = 0;
 constexpr int CTRL = 1;
 constexpr int SHIFT = 2;
+constexpr int ALT = 4;
 
 struct EditorKey {
     SDLKey key;
@@ -47,9 +50,14 @@ constexpr EditorKey editorKeys[] = {
     {SDLK_z, CTRL | SHIFT, Act::redo},   {SDLK_s, CTRL, Act::save},
     {SDLK_g, NONE, Act::grid},           {SDLK_TAB, NONE, Act::palette},
     {SDLK_e, NONE, Act::eraser},         {SDLK_DELETE, NONE, Act::erase_here},
-    {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::quit},
+    {SDLK_p, NONE, Act::play},           {SDLK_ESCAPE, NONE, Act::escape},
     {SDLK_HOME, NONE, Act::home},        {SDLK_l, NONE, Act::share},
-    {SDLK_F1, NONE, Act::help},
+    {SDLK_F1, NONE, Act::help},          {SDLK_s, NONE, Act::select_tool},
+    {SDLK_c, CTRL, Act::copy},           {SDLK_x, CTRL, Act::cut},
+    {SDLK_v, CTRL, Act::paste},          {SDLK_a, CTRL, Act::select_all},
+    {SDLK_f, NONE, Act::flood},
+    {SDLK_LEFT, ALT, Act::move_left},    {SDLK_RIGHT, ALT, Act::move_right},
+    {SDLK_UP, ALT, Act::move_up},        {SDLK_DOWN, ALT, Act::move_down},
     {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
     {SDLK_UP, NONE, Act::scroll_up},     {SDLK_DOWN, NONE, Act::scroll_down},
     {SDLK_LEFT, SHIFT, Act::page_left},  {SDLK_RIGHT, SHIFT, Act::page_right},
@@ -89,6 +97,16 @@ constexpr Scrolling scrollings[] = {
     {Act::page_up, 0, -PAGE_ROWS},      {Act::page_down, 0, PAGE_ROWS},
 };
 
+struct Moving {
+    Act act;
+    int dx;
+    int dy;
+};
+
+constexpr Moving movings[] = {
+    {Act::move_left, -1, 0}, {Act::move_right, 1, 0}, {Act::move_up, 0, -1}, {Act::move_down, 0, 1},
+};
+
 void edited(View& v, bool didChange) {
     if (didChange) changed(v);
 }
@@ -100,10 +118,18 @@ void run_act(View& v, Act act) {
             say(v, "The map is at the loader's smallest size there");
             return;
         }
-        // The cells already there stay where they are on the screen.
+        // The cells already there stay where they are on the screen, and
+        // the selection on its cells.
         if (r.edge == Edge::left) v.camX += r.delta * TILE;
         if (r.edge == Edge::top) v.camY += r.delta * TILE;
+        if (r.edge == Edge::left) v.selection.col += r.delta;
+        if (r.edge == Edge::top) v.selection.row += r.delta;
         changed(v);
+        return;
+    }
+    for (const Moving& m : movings) {
+        if (m.act != act) continue;
+        move_selection(v, m.dx, m.dy);
         return;
     }
     for (const Scrolling& s : scrollings) {
@@ -121,11 +147,24 @@ void run_act(View& v, Act act) {
     case Act::palette: open_palette(v); break;
     case Act::eraser: v.eraser = !v.eraser; break;
     case Act::erase_here:
-        if (mouse_on_map(v)) edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v)));
+        if (v.hasSelection)
+            delete_selection(v);
+        else if (mouse_on_map(v))
+            edited(v, editor::erase(v.ed, mouse_col(v), mouse_row(v)));
         break;
+    case Act::flood:
+        if (mouse_on_map(v)) edited(v, editor::flood_fill(v.ed, mouse_col(v), mouse_row(v), placed_char(v)));
+        break;
+    case Act::select_tool: v.tool = v.tool == Tool::select ? Tool::paint : Tool::select; break;
+    case Act::copy: copy_selection(v); break;
+    case Act::cut: cut_selection(v); break;
+    case Act::paste: start_paste(v); break;
+    case Act::select_all: select_all(v); break;
     case Act::play: play_test(v); break;
     case Act::share: share_level(v); break;
-    case Act::quit: quit_or_ask(v); break;
+    case Act::escape:
+        if (!drop_paste_or_selection(v)) quit_or_ask(v);
+        break;
     case Act::home: camera_home(v); break;
     case Act::help: v.dialog = Dialog::help; break;
     default: break;
@@ -136,6 +175,7 @@ int key_mods(const SDL_Event& e) {
     int mods = NONE;
     if (e.key.keysym.mod & KMOD_CTRL) mods |= CTRL;
     if (e.key.keysym.mod & KMOD_SHIFT) mods |= SHIFT;
+    if (e.key.keysym.mod & KMOD_ALT) mods |= ALT;
     return mods;
 }
 
@@ -202,11 +242,18 @@ void map_button_down(View& v, int button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
     case SDL_BUTTON_RIGHT:
-        if (ctrl) {
+        if (v.pasting) {
+            if (button == SDL_BUTTON_LEFT)
+                place_paste(v);
+            else
+                v.pasting = false;
+        } else if (ctrl) {
             start_drag(v, Drag::rect, button);
             v.rectErases = button == SDL_BUTTON_RIGHT;
             v.rectCol = mouse_col(v);
             v.rectRow = mouse_row(v);
+        } else if (button == SDL_BUTTON_LEFT && (v.tool == Tool::select || shift)) {
+            select_press(v);
         } else if (button == SDL_BUTTON_LEFT) {
             start_drag(v, Drag::paint, button);
             say_replaced(v);
@@ -257,6 +304,7 @@ void button_up(View& v, const SDL_Event& e) {
         edited(v, editor::fill(v.ed, v.rectCol, v.rectRow, col, row, ch));
     }
     if (v.drag == Drag::paint) editor::end_stroke(v.ed);
+    if (v.drag == Drag::select || v.drag == Drag::move) select_release(v);
     v.drag = Drag::none;
 }
 
@@ -269,6 +317,7 @@ void mouse_moved(View& v, const SDL_Event& e) {
     v.mouseX = e.motion.x;
     v.mouseY = e.motion.y;
     if (v.drag == Drag::paint) paint(v);
+    if (v.drag == Drag::select) select_motion(v);
 }
 
 }  // namespace

@@ -55,8 +55,20 @@ void camera_home(View& v) {
 
 const editor::PaletteEntry& current_entry(const View& v) { return v.entries[static_cast<size_t>(v.current)]; }
 
+int placed_char(const View& v) { return v.eraser ? ' ' : current_entry(v).ch; }
+
+editor::Rect moved_selection(const View& v) {
+    int col, row;
+    held_cell(v, col, row);
+    editor::Rect r = v.selection;
+    r.col += col - v.moveCol;
+    r.row += row - v.moveRow;
+    return r;
+}
+
 void update_replaced(View& v) {
-    const bool placing = mouse_on_map(v) && !v.eraser && (v.drag == Drag::none || v.drag == Drag::paint);
+    const bool placing = mouse_on_map(v) && v.tool == Tool::paint && !v.eraser && !v.pasting &&
+                         (v.drag == Drag::none || v.drag == Drag::paint);
     if (!placing) {
         v.replaced.clear();
         v.replacedText.clear();
@@ -85,6 +97,34 @@ void clamp_camera(View& v) {
 
 namespace {
 
+// The window's text with the clip written at (col, row), cut at the map's
+// edges as a paste is.
+void put_clip(const View& v, std::string& text, int col0, int row0, int cols, int rows, const editor::Clip& clip,
+              int col, int row) {
+    const int left = std::max({col, col0, 0});
+    const int right = std::min({col + clip.cols, col0 + cols, v.ed.doc.width});
+    const int top = std::max({row, row0, 0});
+    const int bottom = std::min({row + clip.rows, row0 + rows, editor::map_rows(v.ed.doc)});
+    for (int r = top; r < bottom; r++)
+        for (int c = left; c < right; c++)
+            text[static_cast<size_t>((r - row0) * (cols + 1) + c - col0)] =
+                clip.cells[static_cast<size_t>((r - row) * clip.cols + c - col)];
+}
+
+// A paste or a move of the selection shows in the window as it would leave
+// the map: the cells the paste writes, the sky a move leaves behind.
+void put_carried(const View& v, std::string& text, int col0, int row0, int cols, int rows) {
+    if (v.drag == Drag::move) {
+        editor::Clip sky{v.selection.cols, v.selection.rows,
+                         std::string(static_cast<size_t>(v.selection.cols) * v.selection.rows, ' ')};
+        put_clip(v, text, col0, row0, cols, rows, sky, v.selection.col, v.selection.row);
+        const editor::Rect to = moved_selection(v);
+        put_clip(v, text, col0, row0, cols, rows, v.moving, to.col, to.row);
+    } else if (v.pasting && mouse_on_map(v)) {
+        put_clip(v, text, col0, row0, cols, rows, v.clip, mouse_col(v), mouse_row(v));
+    }
+}
+
 // The part of the map on the screen, loaded by the game's own loader and
 // drawn by its own map drawing: the cost of a frame does not grow with the
 // map. Bytes that place nothing are left out, so the loader has nothing to
@@ -96,6 +136,7 @@ void load_window(View& v) {
     const int cols = floor_div(v.camX + SCREEN_W, TILE) + 2 - col0;
     const int rows = floor_div(v.camY + SCREEN_H, TILE) + 2 - row0;
     std::string text = editor::window_text(v.ed.doc, col0, row0, cols, rows);
+    put_carried(v, text, col0, row0, cols, rows);
     for (char& c : text)
         if (c != '\n' && ch_to_tile(static_cast<unsigned char>(c)) < 0) c = ' ';
     game.player.prop = tile_to_prop(0);
@@ -156,6 +197,13 @@ void draw_problem_cells(const View& v) {
     }
 }
 
+void frame_cells(const View& v, const editor::Rect& r, const Rgb& outside, const Rgb& inside) {
+    const int x = r.col * TILE - v.camX;
+    const int y = r.row * TILE - v.camY;
+    frame_rect(x - 1, y - 1, r.cols * TILE + 2, r.rows * TILE + 2, outside);
+    frame_rect(x, y, r.cols * TILE, r.rows * TILE, inside);
+}
+
 // Each cell the placement would take away, tinted and framed in red; they
 // are few, near the mouse.
 void draw_replaced(View& v) {
@@ -202,7 +250,19 @@ void draw_ghost(View& v) {
         frame_rect(r.col * TILE - v.camX, r.row * TILE - v.camY, r.cols * TILE, r.rows * TILE, RECT_COLOUR);
         return;
     }
-    if (!mouse_on_map(v)) return;
+    if (v.drag == Drag::move)
+        frame_cells(v, moved_selection(v), SELECTION_COLOUR, SELECTION_INSIDE);
+    else if (v.hasSelection)
+        frame_cells(v, v.selection, SELECTION_COLOUR, SELECTION_INSIDE);
+    if (!mouse_on_map(v) || v.drag == Drag::select || v.drag == Drag::move) return;
+    if (v.pasting) {
+        frame_cells(v, {mouse_col(v), mouse_row(v), v.clip.cols, v.clip.rows}, PASTE_COLOUR, SELECTION_INSIDE);
+        return;
+    }
+    if (v.tool == Tool::select) {
+        frame_rect(mouse_col(v) * TILE - v.camX, mouse_row(v) * TILE - v.camY, TILE, TILE, SELECTION_COLOUR);
+        return;
+    }
     draw_object_ghost(v);
 }
 

@@ -1,7 +1,6 @@
 // The panels over the map: the status bar at the top, the problems that the
 // checks found at the bottom, and the palette.
 #include <algorithm>
-#include <cstdio>
 
 #include "view.h"
 
@@ -47,19 +46,32 @@ void choose(View& v, int resultIndex) {
 
 int status_help_width() { return status_text_width(HELP_HINT) + 2 * STATUS_X; }
 
+namespace {
+
+// What the left button does now, in a word or two.
+std::string tool_text(const View& v) {
+    const editor::PaletteEntry& e = current_entry(v);
+    const std::string object = std::string("'") + static_cast<char>(e.ch) + "' " + e.name;
+    if (v.pasting) return "PASTE " + std::to_string(v.clip.cols) + "x" + std::to_string(v.clip.rows) + ": click places it";
+    if (v.tool == Tool::select) return "SELECT";
+    if (v.eraser) return "ERASER";
+    return object;
+}
+
+}  // namespace
+
 void draw_status_bar(const View& v) {
     text_strip(0, 1);
-    const editor::PaletteEntry& e = current_entry(v);
     const size_t slash = v.path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? v.path : v.path.substr(slash + 1);
-    char cell[32] = "-";
-    if (mouse_on_map(v)) std::snprintf(cell, sizeof cell, "%d,%d", mouse_col(v), mouse_row(v));
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s%s  %dx%d  cell %s  %s '%c' %s%s%s%s", name.c_str(),
-                  editor::dirty(v.ed) ? "*" : "", v.ed.doc.width, editor::map_rows(v.ed.doc), cell,
-                  v.eraser ? "ERASER" : "", e.ch, e.name, v.replacedText.empty() ? "" : "  ", v.replacedText.c_str(),
-                  v.grid ? "" : "  no grid");
-    std::string line = buf;
+    std::string line = slash == std::string::npos ? v.path : v.path.substr(slash + 1);
+    if (editor::dirty(v.ed)) line += "*";
+    line += "  " + std::to_string(v.ed.doc.width) + "x" + std::to_string(editor::map_rows(v.ed.doc));
+    line += mouse_on_map(v) ? "  cell " + std::to_string(mouse_col(v)) + "," + std::to_string(mouse_row(v)) : "  cell -";
+    line += "  " + tool_text(v);
+    if (!v.replacedText.empty()) line += "  " + v.replacedText;
+    if (v.hasSelection)
+        line += "  selected " + std::to_string(v.selection.cols) + "x" + std::to_string(v.selection.rows);
+    if (!v.grid) line += "  no grid";
     if (!v.message.empty() && SDL_GetTicks() - v.messageAt < MESSAGE_MS) line = v.message;
     const int helpW = status_help_width();
     draw_status_text(STATUS_X, 1, fit_status_text(line, SCREEN_W - helpW - STATUS_X));

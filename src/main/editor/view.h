@@ -52,9 +52,14 @@ constexpr Rgb PROBLEM_COLOUR = {230, 0, 0};
 constexpr Rgb RECT_COLOUR = {255, 255, 0};
 constexpr Rgb SELECTED_COLOUR = {255, 64, 64};
 constexpr Rgb REPLACED_COLOUR = {255, 0, 0};      // the cells a placement would take away
+constexpr Rgb SELECTION_COLOUR = {255, 255, 255};  // the selection's frame, outside
+constexpr Rgb SELECTION_INSIDE = {0, 0, 0};        // and inside: seen on sky and ground alike
+constexpr Rgb PASTE_COLOUR = {255, 255, 0};
 constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
 
-enum class Drag { none, paint, scroll, rect };
+// What the left button does on the map.
+enum class Tool { paint, select };
+enum class Drag { none, paint, scroll, rect, select, move };
 // What has the keys and the mouse over the map.
 enum class Dialog { none, recover, quit, help };
 
@@ -71,6 +76,7 @@ struct View {
     int mouseY = -1;
     bool grid = true;
     bool eraser = false;
+    Tool tool = Tool::paint;
     Drag drag = Drag::none;
     int dragButton = 0;       // the button whose release ends the drag
     bool rectErases = false;
@@ -78,6 +84,15 @@ struct View {
     int rectRow = 0;
     int lastCol = -1;         // the cell the drag last painted
     int lastRow = -1;
+    // The region of the map selected, the cells copied or cut, and the
+    // paste that follows the mouse until a click places it.
+    bool hasSelection = false;
+    editor::Rect selection;
+    editor::Clip clip;
+    bool pasting = false;
+    int moveCol = 0;          // where a drag of the selection took hold of it
+    int moveRow = 0;
+    editor::Clip moving;      // the selection's cells, as the drag carries them
     // What a placement at the cell under the mouse would take away, for
     // the ghost and the status bar: computed again only when the cell, the
     // object or the document changes.
@@ -131,10 +146,14 @@ void held_cell(const View& v, int& col, int& row);
 // The camera at the map's top-left corner, row 0 just below the status bar.
 void camera_home(View& v);
 const editor::PaletteEntry& current_entry(const View& v);
+// The level character the left button writes: ' ' with the eraser.
+int placed_char(const View& v);
 void clamp_camera(View& v);
 // The cells under the mouse that a placement would take away, for this
 // frame (View::replaced).
 void update_replaced(View& v);
+// Where a drag of the selection puts it now.
+editor::Rect moved_selection(const View& v);
 // The map's window with the grid, the markers and the ghost over it.
 void draw_map_window(View& v);
 // In the map's place when the tile sheet did not load.
@@ -163,6 +182,22 @@ void draw_dialog(const View& v);
 void dialog_key(View& v, const SDL_Event& e);
 // A press of the mouse while a dialog is open, at the screen's pixel.
 void dialog_button(View& v, int button, int x, int y);
+
+// regions.cpp: the selection, the cells copied and the paste.
+// A left press of the select tool, or of Shift: a drag from inside the
+// selection moves it, from anywhere else selects anew.
+void select_press(View& v);
+void select_motion(View& v);
+void select_release(View& v);
+void move_selection(View& v, int dcols, int drows);
+void copy_selection(View& v);
+void cut_selection(View& v);
+void delete_selection(View& v);
+void select_all(View& v);
+void start_paste(View& v);
+void place_paste(View& v);
+// Escape: the paste dropped, else the selection; false with neither.
+bool drop_paste_or_selection(View& v);
 
 // input.cpp: the keys and the mouse.
 void handle(View& v, const SDL_Event& e, WindowKeys& windowKeys);
