@@ -665,6 +665,48 @@ def regions(display, args, workdir):
         ed.game.kill()
 
 
+# The size dialog: the width and height typed, the sides picked with the
+# arrows, and the map that Enter makes of SKY_ROWS.
+SIZE_CASES = [
+    ("40 x 20, grown at the left and the top", "40", "20", ("Left", "Up"),
+     [" " * 40] * 3 + [" " * 10 + r for r in SKY_ROWS]),
+    ("34 x 17, grown at the right", "34", "17", ("Right", "Down"), [r + " " * 4 for r in SKY_ROWS]),
+    ("30 x 18, a row at the bottom", "30", "18", ("Down",), SKY_ROWS + [" " * 30]),
+]
+
+
+def size_dialog(display, args, workdir):
+    """R opens the size dialog: a width and height typed, the sides picked,
+    Enter resizes at once, as one undo step; a size below the loader's
+    smallest map changes nothing."""
+    s = Session(display, args, workdir, "size", SKY_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+
+        def type_size(width, height, sides):
+            ed.act("key", "r")
+            for field in (width, height):
+                for _ in range(4):
+                    ed.act("key", "BackSpace", settle=0.05)
+                ed.act("type", field)
+                ed.act("key", "Tab")
+            for side in sides:
+                ed.act("key", side)
+            ed.act("key", "Return")
+
+        for case, width, height, sides, expected in SIZE_CASES:
+            type_size(width, height, sides)
+            s.saved(expected, "R, %s" % case)
+            ed.act("key", "ctrl+z")
+            s.saved(SKY_ROWS, "%s: one undo step" % case)
+        type_size("20", "17", ())
+        ed.act("key", "Escape")
+        s.saved(SKY_ROWS, "20 x 17 is refused: the map stays 30 x 17")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -701,6 +743,7 @@ def main():
         strokes(display, args, workdir)
         what_a_placement_replaces(display, args, workdir)
         regions(display, args, workdir)
+        size_dialog(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -2,6 +2,7 @@
 // before quitting, and the help. While one is open it has the keys and the
 // mouse; the map gets none of them.
 #include <algorithm>
+#include <string>
 
 #include "view.h"
 
@@ -88,6 +89,7 @@ constexpr HelpLine keyHelp[] = {
     {"Delete", "clear selection/object"},
     {"Alt+arrows", "move the selection"},
     {"F", "flood fill the area"},
+    {"R", "map size: width, height"},
     {"Arrows", "scroll a cell"},
     {"Shift+arrows", "scroll a screen"},
     {"Home", "the top-left corner"},
@@ -143,13 +145,179 @@ void draw_help() {
                    "Any key or click closes the help.");
 }
 
+// ---------------------------------------------------------------------------
+// The forms: fields typed into, Tab between them, Enter applies
+// ---------------------------------------------------------------------------
+
+constexpr int FORM_X = 30;
+constexpr int FORM_Y = 78;
+constexpr int FORM_W = SCREEN_W - 2 * FORM_X;
+constexpr int FORM_H = 7 * LINE_H + 10;
+constexpr int FORM_TEXT_X = FORM_X + 10;
+constexpr int FIELD_X = FORM_X + 62;
+constexpr int FIELD_H = LINE_H + 2;
+constexpr int FIELD_Y[2] = {FORM_Y + 6 + 2 * LINE_H, FORM_Y + 10 + 3 * LINE_H};
+constexpr Rgb FIELD_COLOUR = {255, 255, 255};
+constexpr size_t SIZE_DIGITS = 6;
+
+void draw_form_box(const char* title, const char* foot, const Form& form) {
+    fill_rect(FORM_X - 2, FORM_Y - 2, FORM_W + 4, FORM_H + 4, OUTSIDE_COLOUR);
+    fill_rect(FORM_X, FORM_Y, FORM_W, FORM_H, PANEL_COLOUR);
+    draw_status_text(FORM_TEXT_X, FORM_Y + 4, title);
+    draw_status_text(FORM_TEXT_X, FORM_Y + 12 + 4 * LINE_H, foot);
+    if (!form.why.empty()) draw_status_text(FORM_TEXT_X, FORM_Y + 12 + 5 * LINE_H, form.why);
+}
+
+// A field shows the end of its text, where the typing goes on, and a caret
+// when it has the keys.
+void draw_field(const Form& form, int field, const char* label, int w) {
+    const int y = FIELD_Y[field];
+    draw_status_text(FORM_TEXT_X, y + 1, label);
+    fill_rect(FIELD_X, y, w, FIELD_H, FIELD_COLOUR);
+    if (form.focus == field) frame_rect(FIELD_X, y, w, FIELD_H, SELECTED_COLOUR);
+    std::string text = form.fields[field] + (form.focus == field ? "_" : "");
+    while (!text.empty() && status_text_width(text) > w - 6) text.erase(0, 1);
+    draw_status_text(FIELD_X + 3, y + 1, text);
+}
+
+bool on_field(int field, int w, int x, int y) {
+    return x >= FIELD_X && x < FIELD_X + w && y >= FIELD_Y[field] && y < FIELD_Y[field] + FIELD_H;
+}
+
+// Tab and Shift+Tab between the two fields, Backspace, and the characters
+// a field takes; true when the key was one of them.
+bool field_key(Form& form, const SDL_Event& e, bool digitsOnly, size_t longest) {
+    const SDLKey key = e.key.keysym.sym;
+    const Uint16 ch = e.key.keysym.unicode;
+    std::string& text = form.fields[form.focus];
+    if (key == SDLK_TAB) {
+        form.focus = 1 - form.focus;
+    } else if (key == SDLK_BACKSPACE) {
+        if (!text.empty()) text.pop_back();
+    } else if (ch >= 32 && ch < 127 && (!digitsOnly || (ch >= '0' && ch <= '9'))) {
+        if (text.size() < longest) text += static_cast<char>(ch);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The size dialog's choices of side: each a word to click, the one chosen
+// framed; the arrows choose too.
+struct SideChoice {
+    int field;
+    editor::Edge edge;
+    const char* word;
+    int x;
+};
+
+constexpr int SIZE_FIELD_W = 60;
+constexpr int SIDE_LABEL_X = FIELD_X + SIZE_FIELD_W + 14;
+constexpr SideChoice sideChoices[] = {
+    {0, editor::Edge::left, "left", SIDE_LABEL_X + 96},
+    {0, editor::Edge::right, "right", SIDE_LABEL_X + 136},
+    {1, editor::Edge::top, "top", SIDE_LABEL_X + 96},
+    {1, editor::Edge::bottom, "bottom", SIDE_LABEL_X + 136},
+};
+
+editor::Edge& side_of(Form& form, int field) { return field == 0 ? form.sideways : form.upDown; }
+editor::Edge side_of(const Form& form, int field) { return field == 0 ? form.sideways : form.upDown; }
+
+void draw_size_dialog(const View& v) {
+    const Form& form = v.form;
+    draw_form_box("Map size in cells, and where it grows or is cut",
+                  "Tab: the other field   Arrows: the sides   Enter: resize   Esc: cancel", form);
+    draw_field(form, 0, "Width", SIZE_FIELD_W);
+    draw_field(form, 1, "Height", SIZE_FIELD_W);
+    draw_status_text(SIDE_LABEL_X, FIELD_Y[0] + 1, "columns at the");
+    draw_status_text(SIDE_LABEL_X, FIELD_Y[1] + 1, "rows at the");
+    for (const SideChoice& c : sideChoices) {
+        const int y = FIELD_Y[c.field];
+        if (side_of(form, c.field) == c.edge)
+            frame_rect(c.x - 3, y, status_text_width(c.word) + 6, FIELD_H, SELECTED_COLOUR);
+        draw_status_text(c.x, y + 1, c.word);
+    }
+}
+
+int size_value(const std::string& digits) { return digits.empty() ? -1 : std::stoi(digits); }
+
+void apply_size(View& v) {
+    Form& form = v.form;
+    const int cols = size_value(form.fields[0]);
+    const int rows = size_value(form.fields[1]);
+    const int oldCols = v.ed.doc.width;
+    const int oldRows = editor::map_rows(v.ed.doc);
+    if (cols == oldCols && rows == oldRows) {
+        v.dialog = Dialog::none;
+        return;
+    }
+    if (cols < editor::MIN_COLS || rows < editor::MIN_ROWS) {
+        form.why = "The loader's smallest map is " + std::to_string(editor::MIN_COLS) + " x " +
+                   std::to_string(editor::MIN_ROWS);
+        return;
+    }
+    if (static_cast<long long>(cols) * rows > MAX_MAP_CELLS) {
+        form.why = "The loader's largest map has " + std::to_string(MAX_MAP_CELLS) + " cells";
+        return;
+    }
+    if (!editor::resize_to(v.ed, cols, rows, form.sideways, form.upDown)) {
+        form.why = "The map cannot be made " + std::to_string(cols) + " x " + std::to_string(rows);
+        return;
+    }
+    // The cells that stay, stay where they are on the screen.
+    if (form.sideways == editor::Edge::left) {
+        v.camX += (cols - oldCols) * TILE;
+        v.selection.col += cols - oldCols;
+    }
+    if (form.upDown == editor::Edge::top) {
+        v.camY += (rows - oldRows) * TILE;
+        v.selection.row += rows - oldRows;
+    }
+    clamp_camera(v);
+    changed(v);
+    v.dialog = Dialog::none;
+}
+
+void size_key(View& v, const SDL_Event& e) {
+    const SDLKey key = e.key.keysym.sym;
+    if (key == SDLK_ESCAPE) {
+        v.dialog = Dialog::none;
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        apply_size(v);
+    } else if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+        v.form.sideways = key == SDLK_LEFT ? editor::Edge::left : editor::Edge::right;
+    } else if (key == SDLK_UP || key == SDLK_DOWN) {
+        v.form.upDown = key == SDLK_UP ? editor::Edge::top : editor::Edge::bottom;
+    } else {
+        field_key(v.form, e, true, SIZE_DIGITS);
+    }
+}
+
+void size_click(View& v, int x, int y) {
+    for (int field = 0; field < 2; field++)
+        if (on_field(field, SIZE_FIELD_W, x, y)) v.form.focus = field;
+    for (const SideChoice& c : sideChoices) {
+        const int top = FIELD_Y[c.field];
+        if (x >= c.x - 3 && x < c.x + status_text_width(c.word) + 3 && y >= top && y < top + FIELD_H)
+            side_of(v.form, c.field) = c.edge;
+    }
+}
+
 }  // namespace
+
+void open_size_dialog(View& v) {
+    v.form = Form{};
+    v.form.fields[0] = std::to_string(v.ed.doc.width);
+    v.form.fields[1] = std::to_string(editor::map_rows(v.ed.doc));
+    v.dialog = Dialog::size;
+}
 
 void draw_dialog(const View& v) {
     switch (v.dialog) {
     case Dialog::recover:
     case Dialog::quit: draw_question(v); break;
     case Dialog::help: draw_help(); break;
+    case Dialog::size: draw_size_dialog(v); break;
     case Dialog::none: break;
     }
 }
@@ -160,13 +328,15 @@ void dialog_key(View& v, const SDL_Event& e) {
     case Dialog::recover: recover_key(v, key); break;
     case Dialog::quit: quit_key(v, key); break;
     case Dialog::help: v.dialog = Dialog::none; break;
+    case Dialog::size: size_key(v, e); break;
     case Dialog::none: break;
     }
 }
 
-void dialog_button(View& v, int button, int /*x*/, int /*y*/) {
-    if (v.dialog == Dialog::help && button != SDL_BUTTON_WHEELUP && button != SDL_BUTTON_WHEELDOWN)
-        v.dialog = Dialog::none;
+void dialog_button(View& v, int button, int x, int y) {
+    if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) return;
+    if (v.dialog == Dialog::help) v.dialog = Dialog::none;
+    if (v.dialog == Dialog::size && button == SDL_BUTTON_LEFT) size_click(v, x, y);
 }
 
 }  // namespace editor_view

@@ -61,7 +61,16 @@ constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
 enum class Tool { paint, select };
 enum class Drag { none, paint, scroll, rect, select, move };
 // What has the keys and the mouse over the map.
-enum class Dialog { none, recover, quit, help };
+enum class Dialog { none, recover, quit, help, size };
+
+// The fields of a form over the map: the size dialog's width and height.
+struct Form {
+    std::string fields[2];
+    int focus = 0;  // the field typed into
+    editor::Edge sideways = editor::Edge::right;
+    editor::Edge upDown = editor::Edge::bottom;
+    std::string why;  // why the last Enter changed nothing
+};
 
 struct View {
     std::string path;
@@ -107,6 +116,7 @@ struct View {
     std::string query;
     int paletteChoice = 0;    // among the search's results
     Dialog dialog = Dialog::none;
+    Form form;
     bool done = false;
     // What the checks found for the document as it stood at checkedVersion.
     std::vector<levelchecks::Problem> problems;
@@ -182,6 +192,8 @@ void draw_dialog(const View& v);
 void dialog_key(View& v, const SDL_Event& e);
 // A press of the mouse while a dialog is open, at the screen's pixel.
 void dialog_button(View& v, int button, int x, int y);
+// R: the map's size typed in, the sides it grows or is cut at picked.
+void open_size_dialog(View& v);
 
 // regions.cpp: the selection, the cells copied and the paste.
 // A left press of the select tool, or of Shift: a drag from inside the
