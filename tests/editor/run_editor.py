@@ -707,6 +707,49 @@ def size_dialog(display, args, workdir):
         ed.game.kill()
 
 
+def header_form(display, args, workdir):
+    """N opens the name and author form: the fields typed over, Tab to the
+    other, Enter writes the "Name: and "Author: lines, every other line
+    kept as written (CR LF, the third header line, the map); Escape
+    cancels, and Ctrl+Z takes the lines back."""
+    def level_text(name, author):
+        return "\r\n".join(['"Name: ' + name, '"Author: ' + author, '"Teaches: the form'] + SKY_ROWS) + "\r\n"
+
+    path = os.path.join(workdir, "header.txt")
+    with open(path, "wb") as f:
+        f.write(level_text("Tools", "Tests").encode())
+    ed = Editor(display, args.game, args.data, workdir, path)
+    try:
+        def save_and_read(expected):
+            ed.act("key", "ctrl+s", settle=0.5)
+            return until(lambda: read_level(path), lambda text: text == expected)
+
+        ed.act("key", "n")
+        ed.act("type", "X")
+        ed.act("key", "Escape")
+        check(save_and_read(level_text("Tools", "Tests")) == level_text("Tools", "Tests"),
+              "Escape leaves the lines as they were")
+        ed.act("key", "n")
+        for _ in range(len("Tools")):
+            ed.act("key", "BackSpace", settle=0.05)
+        ed.act("type", "Cave Run")
+        ed.act("key", "Tab")
+        for _ in range(len("Tests")):
+            ed.act("key", "BackSpace", settle=0.05)
+        ed.act("type", "Ann")
+        ed.act("key", "Return")
+        expected = level_text("Cave Run", "Ann")
+        got = save_and_read(expected)
+        check(got == expected, "Enter writes the name and the author, the rest kept as written: %r"
+              % got[:60])
+        ed.act("key", "ctrl+z")
+        ed.act("key", "ctrl+z")
+        check(save_and_read(level_text("Tools", "Tests")) == level_text("Tools", "Tests"),
+              "two undo steps take them back")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -744,6 +787,7 @@ def main():
         what_a_placement_replaces(display, args, workdir)
         regions(display, args, workdir)
         size_dialog(display, args, workdir)
+        header_form(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -90,6 +90,7 @@ constexpr HelpLine keyHelp[] = {
     {"Alt+arrows", "move the selection"},
     {"F", "flood fill the area"},
     {"R", "map size: width, height"},
+    {"N", "level name and author"},
     {"Arrows", "scroll a cell"},
     {"Shift+arrows", "scroll a screen"},
     {"Home", "the top-left corner"},
@@ -303,7 +304,57 @@ void size_click(View& v, int x, int y) {
     }
 }
 
+// The header lines the form edits, and how long a value it takes: a name
+// longer than a screen's line would not be read anyway.
+constexpr const char* HEADER_KEYS[2] = {"Name", "Author"};
+constexpr size_t HEADER_LONGEST = 120;
+constexpr int HEADER_FIELD_W = FORM_X + FORM_W - 10 - FIELD_X;
+
+void draw_header_form(const View& v) {
+    draw_form_box("The level's name and author, its \"Name: and \"Author: lines",
+                  "Tab: the other field   Enter: apply   Esc: cancel", v.form);
+    for (int field = 0; field < 2; field++) draw_field(v.form, field, HEADER_KEYS[field], HEADER_FIELD_W);
+}
+
+// Each line that changed is one undo step; a value the model refuses keeps
+// the form open with the reason.
+void apply_header(View& v) {
+    for (int field = 0; field < 2; field++) {
+        const std::string& value = v.form.fields[field];
+        if (value == editor::header_value(v.ed.doc, HEADER_KEYS[field])) continue;
+        std::string why;
+        if (editor::set_header(v.ed, HEADER_KEYS[field], value, why)) changed(v);
+        if (!why.empty()) {
+            v.form.why = std::string(HEADER_KEYS[field]) + ": " + why;
+            v.form.focus = field;
+            return;
+        }
+    }
+    v.dialog = Dialog::none;
+}
+
+void header_key(View& v, const SDL_Event& e) {
+    const SDLKey key = e.key.keysym.sym;
+    if (key == SDLK_ESCAPE)
+        v.dialog = Dialog::none;
+    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        apply_header(v);
+    else
+        field_key(v.form, e, false, HEADER_LONGEST);
+}
+
+void header_click(View& v, int x, int y) {
+    for (int field = 0; field < 2; field++)
+        if (on_field(field, HEADER_FIELD_W, x, y)) v.form.focus = field;
+}
+
 }  // namespace
+
+void open_header_form(View& v) {
+    v.form = Form{};
+    for (int field = 0; field < 2; field++) v.form.fields[field] = editor::header_value(v.ed.doc, HEADER_KEYS[field]);
+    v.dialog = Dialog::header;
+}
 
 void open_size_dialog(View& v) {
     v.form = Form{};
@@ -318,6 +369,7 @@ void draw_dialog(const View& v) {
     case Dialog::quit: draw_question(v); break;
     case Dialog::help: draw_help(); break;
     case Dialog::size: draw_size_dialog(v); break;
+    case Dialog::header: draw_header_form(v); break;
     case Dialog::none: break;
     }
 }
@@ -329,6 +381,7 @@ void dialog_key(View& v, const SDL_Event& e) {
     case Dialog::quit: quit_key(v, key); break;
     case Dialog::help: v.dialog = Dialog::none; break;
     case Dialog::size: size_key(v, e); break;
+    case Dialog::header: header_key(v, e); break;
     case Dialog::none: break;
     }
 }
@@ -337,6 +390,7 @@ void dialog_button(View& v, int button, int x, int y) {
     if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) return;
     if (v.dialog == Dialog::help) v.dialog = Dialog::none;
     if (v.dialog == Dialog::size && button == SDL_BUTTON_LEFT) size_click(v, x, y);
+    if (v.dialog == Dialog::header && button == SDL_BUTTON_LEFT) header_click(v, x, y);
 }
 
 }  // namespace editor_view

@@ -14,7 +14,7 @@ using editor::Edge;
 
 enum class Act {
     none, undo, redo, save, grid, palette, eraser, erase_here, play, share, escape, home, help,
-    select_tool, copy, cut, paste, select_all, flood, size,
+    select_tool, copy, cut, paste, select_all, flood, size, header,
     move_left, move_right, move_up, move_down,
     scroll_left, scroll_right, scroll_up, scroll_down,
     page_left, page_right, page_up, page_down,
@@ -56,6 +56,7 @@ constexpr EditorKey editorKeys[] = {
     {SDLK_c, CTRL, Act::copy},           {SDLK_x, CTRL, Act::cut},
     {SDLK_v, CTRL, Act::paste},          {SDLK_a, CTRL, Act::select_all},
     {SDLK_f, NONE, Act::flood},          {SDLK_r, NONE, Act::size},
+    {SDLK_n, NONE, Act::header},
     {SDLK_LEFT, ALT, Act::move_left},    {SDLK_RIGHT, ALT, Act::move_right},
     {SDLK_UP, ALT, Act::move_up},        {SDLK_DOWN, ALT, Act::move_down},
     {SDLK_LEFT, NONE, Act::scroll_left}, {SDLK_RIGHT, NONE, Act::scroll_right},
@@ -161,6 +162,7 @@ void run_act(View& v, Act act) {
     case Act::paste: start_paste(v); break;
     case Act::select_all: select_all(v); break;
     case Act::size: open_size_dialog(v); break;
+    case Act::header: open_header_form(v); break;
     case Act::play: play_test(v); break;
     case Act::share: share_level(v); break;
     case Act::escape:

@@ -61,9 +61,10 @@ constexpr Rgb SKY_COLOUR = {SKY_R, SKY_G, SKY_B};
 enum class Tool { paint, select };
 enum class Drag { none, paint, scroll, rect, select, move };
 // What has the keys and the mouse over the map.
-enum class Dialog { none, recover, quit, help, size };
+enum class Dialog { none, recover, quit, help, size, header };
 
-// The fields of a form over the map: the size dialog's width and height.
+// The fields of a form over the map: the size dialog's width and height,
+// or the level's name and author.
 struct Form {
     std::string fields[2];
     int focus = 0;  // the field typed into
@@ -194,6 +195,8 @@ void dialog_key(View& v, const SDL_Event& e);
 void dialog_button(View& v, int button, int x, int y);
 // R: the map's size typed in, the sides it grows or is cut at picked.
 void open_size_dialog(View& v);
+// N: the level's "Name:" and "Author:" header lines typed in.
+void open_header_form(View& v);
 
 // regions.cpp: the selection, the cells copied and the paste.
 // A left press of the select tool, or of Shift: a drag from inside the
