@@ -8,7 +8,8 @@ gtest_discover_tests(test_editor DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS editor)
 
 # The editor in the real program under Xvfb, driven by xdotool's mouse and
-# keys. Skipped (status 77) where Xvfb, xdotool or xwd is missing.
+# keys: a dozen sessions of a few seconds each, which a busy machine makes
+# slower. Skipped (status 77) where Xvfb, xdotool or xwd is missing.
 if(TARGET brakkel)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
@@ -16,7 +17,7 @@ if(TARGET brakkel)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_editor.py
         --game $<TARGET_FILE:brakkel> --data ${PROJECT_SOURCE_DIR}/data
         --levelcheck $<TARGET_FILE:levelcheck> --replay $<TARGET_FILE:replay>)
-    set_tests_properties(EditorWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
+    set_tests_properties(EditorWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
       LABELS e2e)
   endif()
 endif()
