@@ -17,6 +17,21 @@ and keys, on a small level of its own:
 5. a level made from nothing with the mouse (ground, the hero, coins, an
    exit) and saved passes levelcheck, and replay walks the hero to its exit.
 
+Then the tools, each on a small level of its own, the file saved after each
+step compared with the cells it should hold:
+
+6. the buttons, the wheel and drags over the status bar and the problem
+   list change no cell under them;
+7. F1, '?' and the bar's "F1: help" show the help, any key or click closes it;
+8. without the tile sheet (no data at all, or the data without gfx.png) the
+   map's place says so;
+9. a drag paints the whole line between two motion events, one undo step;
+10. a ring's ghost over coins and stone frames those cells in red, the
+    status bar names them, the click replaces them and Ctrl+Z brings them back;
+11. selections, copy, cut, paste, delete, moves and flood fill;
+12. the size dialog (R) and 13. the name and author form (N);
+14. the palette's groups, its search and its clicks.
+
 Exit status 0 when every check passes, 1 on a failure, 77 when the tools it
 needs (Xvfb, xdotool, xwd) are missing.
 """
@@ -502,15 +517,21 @@ def red_in_cell(ed, shot, col, row):
 
 
 def bar_words(shot):
-    """The words tesseract reads on the status bar, magnified four times
-    in black and white; None without tesseract."""
+    """The words tesseract reads on the status bar; None without it."""
+    return read_words(shot, 0, 0, shot.width, BAR)
+
+
+def read_words(shot, x0, y0, w, h, lines=False):
+    """The words tesseract reads in the rectangle, magnified four times in
+    black and white: a list, or one for each line; None without
+    tesseract."""
     if not shutil.which("tesseract"):
         return None
     scale = 4
     rows = []
-    for y in range(BAR):
+    for y in range(y0, y0 + h):
         row = []
-        for x in range(shot.width):
+        for x in range(x0, x0 + w):
             ink = sum(shot.at(x, y)[:3]) < 200
             row.extend([(0, 0, 0) if ink else (255, 255, 255)] * scale)
         rows.extend([row] * scale)
@@ -520,7 +541,10 @@ def bar_words(shot):
     try:
         with open(path, "wb") as f:
             f.write(gs.png.encode(len(rows[0]), len(rows), rows, alpha=False))
-        out = subprocess.run(["tesseract", path, "-", "--psm", "7"], capture_output=True, text=True)
+        out = subprocess.run(["tesseract", path, "-", "--psm", "6" if lines else "7"],
+                             capture_output=True, text=True)
+        if lines:
+            return [line.split() for line in out.stdout.splitlines() if line.strip()]
         return out.stdout.split()
     finally:
         shutil.rmtree(os.path.dirname(path), ignore_errors=True)
@@ -750,6 +774,51 @@ def header_form(display, args, workdir):
         ed.game.kill()
 
 
+GROUPS = ["terrain", "platforms", "items", "keys and doors", "enemies", "devices", "scenery"]
+
+
+FIRST_SLOT = (4 + 88 + 11, BAR + 2 + 4 + 11)  # the middle of the palette's first slot
+
+
+def palette_groups(display, args, workdir):
+    """Tab's palette shows the objects in their groups, each group's name
+    beside its row (read with tesseract, where there is one), and a search
+    for a group's name keeps that group alone; with the eraser on, a click
+    outside the palette closes it and erases nothing; a click on a slot
+    chooses its object (the eraser off)."""
+    s = Session(display, args, workdir, "palette", PANEL_ROWS)
+    ed = s.ed
+    try:
+        ed.home()
+        ed.act("key", "e")
+        ed.act("key", "Tab")
+        shot = ed.game.shot()
+        if os.environ.get("EDITOR_TEST_SHOTS"):
+            shot.save_png(os.path.join(os.environ["EDITOR_TEST_SHOTS"], "palette.png"))
+        headings = read_words(shot, 4, BAR, 88, 2 + 4 + 22 * len(GROUPS), lines=True)
+        if headings is not None:
+            check([" ".join(words) for words in headings] == GROUPS,
+                  "the palette names its groups in order: %s" % headings)
+        ed.act("type", "keys")
+        headings = read_words(ed.game.shot(), 4, BAR, 88, 2 + 4 + 22, lines=True)
+        if headings is not None:
+            check([" ".join(words) for words in headings] == ["keys and doors"],
+                  "a search for \"keys\" keeps the keys and doors: %s" % headings)
+        ed.click(8, 15)  # below the palette, on the ground
+        s.saved(PANEL_ROWS, "a click outside the palette closes it and erases nothing")
+        ed.click(9, 15)  # the palette closed: the eraser has the map again
+        expected = with_cells(PANEL_ROWS, {(9, 15): " "})
+        s.saved(expected, "the palette closed, the eraser erases")
+        ed.act("key", "Tab")
+        ed.act("type", "coin")
+        ed.act("mousemove", "--window", ed.game.window, *map(str, FIRST_SLOT))
+        ed.act("click", "1")
+        ed.click(8, 8)
+        s.saved(with_cells(expected, {(8, 8): "+"}), "a click on the coin's slot chooses the coin")
+    finally:
+        ed.game.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -788,6 +857,7 @@ def main():
         regions(display, args, workdir)
         size_dialog(display, args, workdir)
         header_form(display, args, workdir)
+        palette_groups(display, args, workdir)
     finally:
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -39,6 +39,16 @@ void save_level_file(View& v) {
     }
 }
 
+bool choose_object(View& v, int ch) {
+    for (size_t i = 0; i < v.entries.size(); i++) {
+        if (v.entries[i].ch == ch) {
+            v.current = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void draw_editor(View& v) {
     update_replaced(v);
     if (gfx)
@@ -163,6 +173,7 @@ int run_editor(const std::string& path, const std::string& site) {
         return EXIT_USAGE;
     }
     v.entries = editor::palette();
+    choose_object(v, '#');  // ground: what a level is made of first
     changed(v);
     v.autosavedVersion = v.version;
     run_checks(v);
@@ -231,11 +242,7 @@ void harness_click(EditorHarness& harness, int x, int y) {
     handle(harness.view, e, keys);
 }
 
-void harness_choose(EditorHarness& harness, int ch) {
-    View& v = harness.view;
-    for (size_t i = 0; i < v.entries.size(); i++)
-        if (v.entries[i].ch == ch) v.current = static_cast<int>(i);
-}
+void harness_choose(EditorHarness& harness, int ch) { choose_object(harness.view, ch); }
 
 void harness_draw(EditorHarness& harness) { draw_editor(harness.view); }
 

@@ -225,13 +225,7 @@ void say_replaced(View& v) {
 }
 
 void pick_here(View& v) {
-    const int ch = editor::pick(v.ed.doc, mouse_col(v), mouse_row(v));
-    for (size_t i = 0; i < v.entries.size(); i++) {
-        if (v.entries[i].ch == ch) {
-            v.current = static_cast<int>(i);
-            v.eraser = false;
-        }
-    }
+    if (choose_object(v, editor::pick(v.ed.doc, mouse_col(v), mouse_row(v)))) v.eraser = false;
 }
 
 void start_drag(View& v, Drag drag, int button) {

@@ -1,6 +1,7 @@
 // The panels over the map: the status bar at the top, the problems that the
 // checks found at the bottom, and the palette.
 #include <algorithm>
+#include <cstdlib>
 
 #include "view.h"
 
@@ -25,6 +26,66 @@ std::string fit_status_text(const std::string& text, int width) {
 }
 
 
+// The palette: a row of slots for each group of objects, its name at the
+// row's left, and under the rows the search and the object the mouse or
+// the arrows are on, drawn whole.
+constexpr int PALETTE_X = 4;
+constexpr int PALETTE_Y = BAR_H + 2;
+constexpr int PALETTE_W = SCREEN_W - 2 * PALETTE_X;
+constexpr int HEADING_W = 88;  // "keys and doors"
+constexpr int SLOT = TILE + 6;
+constexpr int SLOTS_X = PALETTE_X + HEADING_W;
+constexpr int SLOTS_PER_ROW = (PALETTE_W - HEADING_W - 4) / SLOT;
+constexpr int PREVIEW_H = 3 * TILE + 4;  // the largest object, 3 x 3
+
+struct Slot {
+    int x;
+    int y;
+};
+
+struct PaletteLayout {
+    std::vector<int> results;    // entries, by the search
+    std::vector<Slot> slots;     // the slot of each result
+    std::vector<Slot> headings;  // where each group's name goes
+    std::vector<editor::Group> headingGroups;
+    int infoY = 0;               // the search and the object's name
+    int h = 0;
+};
+
+PaletteLayout palette_layout(const View& v) {
+    PaletteLayout l;
+    l.results = editor::search_palette(v.entries, v.query);
+    int y = PALETTE_Y + 4 - SLOT;
+    int inRow = SLOTS_PER_ROW;
+    bool first = true;
+    editor::Group group = editor::Group::terrain;
+    for (const int i : l.results) {
+        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(i)];
+        if (first || e.group != group || inRow == SLOTS_PER_ROW) {
+            y += SLOT;
+            inRow = 0;
+            if (first || e.group != group) {
+                l.headings.push_back({PALETTE_X + 6, y + (SLOT - LINE_H) / 2 - 1});
+                l.headingGroups.push_back(e.group);
+            }
+            group = e.group;
+            first = false;
+        }
+        l.slots.push_back({SLOTS_X + inRow * SLOT, y});
+        inRow++;
+    }
+    l.infoY = (first ? PALETTE_Y + 4 : y + SLOT) + 4;
+    l.h = l.infoY + PREVIEW_H - PALETTE_Y;
+    return l;
+}
+
+int slot_at(const PaletteLayout& l, int x, int y) {
+    for (size_t i = 0; i < l.slots.size(); i++)
+        if (x >= l.slots[i].x && x < l.slots[i].x + SLOT && y >= l.slots[i].y && y < l.slots[i].y + SLOT)
+            return static_cast<int>(i);
+    return -1;
+}
+
 // A slot shows one tile of the object: its middle one, which for the
 // hero, the rings and the doors shows more than the top-left corner does.
 int slot_tile(const TileProp& p) {
@@ -32,14 +93,37 @@ int slot_tile(const TileProp& p) {
     return p.tile + 16 * (p.rows / 2) + p.cols / 2;
 }
 
-std::vector<int> palette_results(const View& v) { return editor::search_palette(v.entries, v.query); }
-
 void choose(View& v, int resultIndex) {
-    const std::vector<int> results = palette_results(v);
+    const std::vector<int> results = editor::search_palette(v.entries, v.query);
     if (resultIndex < 0 || resultIndex >= static_cast<int>(results.size())) return;
     v.current = results[static_cast<size_t>(resultIndex)];
     v.eraser = false;
+    v.tool = Tool::paint;
     v.paletteOpen = false;
+}
+
+// The arrows: left and right through the results, up and down to the
+// nearest slot of the row above or below.
+int palette_step(const PaletteLayout& l, int from, SDLKey key) {
+    const int count = static_cast<int>(l.slots.size());
+    if (count == 0) return 0;
+    from = std::max(0, std::min(from, count - 1));
+    if (key == SDLK_LEFT) return std::max(0, from - 1);
+    if (key == SDLK_RIGHT) return std::min(count - 1, from + 1);
+    const Slot at = l.slots[static_cast<size_t>(from)];
+    int best = from;
+    int bestRow = key == SDLK_UP ? -1 : 1 << 30;
+    for (int i = 0; i < count; i++) {
+        const Slot s = l.slots[static_cast<size_t>(i)];
+        const bool beyond = key == SDLK_UP ? s.y < at.y && s.y >= bestRow : s.y > at.y && s.y <= bestRow;
+        if (!beyond) continue;
+        const Slot b = l.slots[static_cast<size_t>(best)];
+        if (s.y != bestRow || std::abs(s.x - at.x) < std::abs(b.x - at.x)) {
+            best = i;
+            bestRow = s.y;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -122,39 +206,42 @@ void problem_list_button(View& v, int button, int y) {
 }
 
 void draw_palette(const View& v) {
-    const std::vector<int> results = palette_results(v);
-    const int rows = std::max(1, (static_cast<int>(results.size()) + SLOTS_PER_ROW - 1) / SLOTS_PER_ROW);
-    const int h = rows * SLOT + PREVIEW_H + 8;
-    fill_rect(PALETTE_X - 2, PALETTE_Y - 2, SLOTS_PER_ROW * SLOT + 4, h + 4, OUTSIDE_COLOUR);
-    fill_rect(PALETTE_X, PALETTE_Y, SLOTS_PER_ROW * SLOT, h, PANEL_COLOUR);
-    for (size_t i = 0; i < results.size(); i++) {
-        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[i])];
-        const int x = PALETTE_X + static_cast<int>(i % SLOTS_PER_ROW) * SLOT;
-        const int y = PALETTE_Y + static_cast<int>(i / SLOTS_PER_ROW) * SLOT;
-        fill_rect(x + 5, y + 5, TILE + 2, TILE + 2, {SKY_R, SKY_G, SKY_B});
-        draw_tile(slot_tile(*e.prop), x + 6, y + 6);
+    const PaletteLayout l = palette_layout(v);
+    fill_rect(PALETTE_X - 2, PALETTE_Y - 2, PALETTE_W + 4, l.h + 4, OUTSIDE_COLOUR);
+    fill_rect(PALETTE_X, PALETTE_Y, PALETTE_W, l.h, PANEL_COLOUR);
+    for (size_t i = 0; i < l.headings.size(); i++)
+        draw_status_text(l.headings[i].x, l.headings[i].y, editor::group_name(l.headingGroups[i]));
+    for (size_t i = 0; i < l.slots.size(); i++) {
+        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(l.results[i])];
+        const Slot s = l.slots[i];
+        fill_rect(s.x + 2, s.y + 2, TILE + 2, TILE + 2, SKY_COLOUR);
+        draw_tile(slot_tile(*e.prop), s.x + 3, s.y + 3);
         if (static_cast<int>(i) == v.paletteChoice) {
-            frame_rect(x + 1, y + 1, SLOT - 2, SLOT - 2, SELECTED_COLOUR);
-            frame_rect(x + 2, y + 2, SLOT - 4, SLOT - 4, SELECTED_COLOUR);
+            frame_rect(s.x, s.y, SLOT, SLOT, SELECTED_COLOUR);
+            frame_rect(s.x + 1, s.y + 1, SLOT - 2, SLOT - 2, SELECTED_COLOUR);
         }
     }
-    std::string chosen = "no match";
-    const int textY = PALETTE_Y + rows * SLOT + 2;
-    if (v.paletteChoice < static_cast<int>(results.size())) {
-        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(results[static_cast<size_t>(v.paletteChoice)])];
+    // The object under the mouse, else the one the arrows are on.
+    int shown = slot_at(l, v.mouseX, v.mouseY);
+    if (shown < 0) shown = v.paletteChoice;
+    std::string about = "no match";
+    if (shown >= 0 && shown < static_cast<int>(l.results.size())) {
+        const editor::PaletteEntry& e = v.entries[static_cast<size_t>(l.results[static_cast<size_t>(shown)])];
         const TileProp* p = e.prop;
         const bool pattern = (p->flags & TP_PATTERN) != 0;
-        chosen = std::string("'") + static_cast<char>(e.ch) + "' " + e.name + "  " +
-                 (pattern ? std::string("pattern") : std::to_string(p->cols) + "x" + std::to_string(p->rows));
-        // The chosen object whole, as the map shows it.
+        about = std::string("'") + static_cast<char>(e.ch) + "' " + e.name + "  " +
+                (pattern ? std::string("pattern") : std::to_string(p->cols) + "x" + std::to_string(p->rows)) +
+                "  (" + editor::group_name(e.group) + ")";
         const int cols = pattern ? 1 : p->cols;
-        const int rowsOf = pattern ? 1 : p->rows;
-        const int x = PALETTE_X + SLOTS_PER_ROW * SLOT - cols * TILE - 6;
-        fill_rect(x - 1, textY - 1, cols * TILE + 2, rowsOf * TILE + 2, {SKY_R, SKY_G, SKY_B});
-        draw_tile_rect(p->tile, x, textY, cols, rowsOf);
+        const int rows = pattern ? 1 : p->rows;
+        const int x = PALETTE_X + PALETTE_W - cols * TILE - 8;
+        fill_rect(x - 1, l.infoY - 1, cols * TILE + 2, rows * TILE + 2, SKY_COLOUR);
+        draw_tile_rect(p->tile, x, l.infoY, cols, rows);
     }
-    draw_status_text(PALETTE_X + 4, textY, ("Find: " + v.query + "_"));
-    draw_status_text(PALETTE_X + 4, textY + LINE_H, chosen);
+    draw_status_text(PALETTE_X + 6, l.infoY, "Find: " + v.query + "_");
+    draw_status_text(PALETTE_X + 6, l.infoY + LINE_H, about);
+    draw_status_text(PALETTE_X + 6, l.infoY + 2 * LINE_H + 4,
+                     "Type a name, a group or the character; arrows, Enter or a click choose");
 }
 
 void open_palette(View& v) {
@@ -165,7 +252,6 @@ void open_palette(View& v) {
 
 void palette_key(View& v, const SDL_Event& e) {
     const SDLKey key = e.key.keysym.sym;
-    const int count = static_cast<int>(palette_results(v).size());
     if (key == SDLK_ESCAPE || key == SDLK_TAB) {
         v.paletteOpen = false;
     } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
@@ -174,19 +260,20 @@ void palette_key(View& v, const SDL_Event& e) {
         if (!v.query.empty()) v.query.pop_back();
         v.paletteChoice = 0;
     } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
-        const int step = key == SDLK_LEFT ? -1 : key == SDLK_RIGHT ? 1 : key == SDLK_UP ? -SLOTS_PER_ROW : SLOTS_PER_ROW;
-        if (count > 0) v.paletteChoice = std::max(0, std::min(count - 1, v.paletteChoice + step));
+        v.paletteChoice = palette_step(palette_layout(v), v.paletteChoice, key);
     } else if (e.key.keysym.unicode >= 32 && e.key.keysym.unicode < 127) {
         v.query += static_cast<char>(e.key.keysym.unicode);
         v.paletteChoice = 0;
     }
 }
 
+// A click on a slot chooses it; one outside the palette closes it, and
+// never reaches the map.
 void palette_click(View& v, int x, int y) {
-    const int col = (x - PALETTE_X) / SLOT;
-    const int row = (y - PALETTE_Y) / SLOT;
-    if (x < PALETTE_X || y < PALETTE_Y || col >= SLOTS_PER_ROW) return;
-    choose(v, row * SLOTS_PER_ROW + col);
+    const PaletteLayout l = palette_layout(v);
+    const int slot = slot_at(l, x, y);
+    if (slot >= 0) return choose(v, slot);
+    if (x < PALETTE_X || x >= PALETTE_X + PALETTE_W || y < PALETTE_Y || y >= PALETTE_Y + l.h) v.paletteOpen = false;
 }
 
 }  // namespace editor_view

@@ -32,12 +32,6 @@ constexpr int SCROLL_MARGIN = 4 * TILE;  // how far the camera goes past the map
 // row 0 below the status bar, the last row above the longest problem list.
 static_assert(SCROLL_MARGIN >= PROBLEM_LINES * LINE_H + 2 && SCROLL_MARGIN >= BAR_H);
 
-// The palette overlay: slots of 28 x 28 pixels, 16 to a row.
-constexpr int PALETTE_X = 8;
-constexpr int PALETTE_Y = BAR_H + 4;
-constexpr int SLOT = 28;
-constexpr int SLOTS_PER_ROW = 16;
-constexpr int PREVIEW_H = 3 * TILE + 4;  // below the slots: the search and the chosen object
 
 struct Rgb {
     Uint8 r, g, b;
@@ -227,5 +221,8 @@ void save_level_file(View& v);
 void play_test(View& v);
 void share_level(View& v);
 void draw_editor(View& v);
+// The palette's entry of the level character becomes the one placed;
+// false when the palette has none.
+bool choose_object(View& v, int ch);
 
 }  // namespace editor_view
