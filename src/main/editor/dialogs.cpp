@@ -37,7 +37,7 @@ void recover_key(View& v, SDLKey key) {
         v.dialog = Dialog::none;
         say(v, "The unsaved work is back; Ctrl+Z gives the file as saved");
     } else if (key == SDLK_d) {
-        editor::remove_autosave(v.path);
+        drop_autosave(v);
         v.opened.hasAutosave = false;
         v.dialog = Dialog::none;
     }
@@ -49,7 +49,7 @@ void quit_key(View& v, SDLKey key) {
         if (!editor::dirty(v.ed)) v.done = true;
         v.dialog = Dialog::none;
     } else if (key == SDLK_d) {
-        editor::remove_autosave(v.path);
+        drop_autosave(v);
         v.done = true;
     } else if (key == SDLK_ESCAPE || key == SDLK_n) {
         v.dialog = Dialog::none;

@@ -22,8 +22,13 @@ void quit_or_ask(View& v) {
         v.dialog = Dialog::quit;
         return;
     }
-    editor::remove_autosave(v.path);
+    drop_autosave(v);
     v.done = true;
+}
+
+void drop_autosave(View& v) {
+    editor::remove_autosave(v.path);
+    saved_state_stored();
 }
 
 // Ctrl+S, and S when quitting: the level written through the model's

@@ -218,6 +218,8 @@ void say(View& v, const std::string& text);
 void changed(View& v);
 void quit_or_ask(View& v);
 void save_level_file(View& v);
+// The autosave removed, here and in the page's storage.
+void drop_autosave(View& v);
 void play_test(View& v);
 void share_level(View& v);
 void draw_editor(View& v);
