@@ -69,9 +69,11 @@ web: data
 test-web: web
 	cd $(WEB) && ctest --output-on-failure
 
+# The site served as README recommends a host to (gzip, cache headers); any
+# static server will do, `python3 -m http.server` too.
 serve-web: web
 	@echo "Brakkel in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB)/site $(WEB_PORT)
+	/usr/bin/python3 tools/web_server.py $(WEB)/site --bind 127.0.0.1 --port $(WEB_PORT)
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -107,7 +109,7 @@ bench: deps data
 	@if [ -x $(BENCHB)/bench/bench_draw ]; then $(BENCHB)/bench/bench_draw; fi
 	@if [ -x $(BENCHB)/bench/bench_editor ]; then $(BENCHB)/bench/bench_editor; fi
 	@if [ -x $(BENCHB)/bench/bench_game ]; then $(BENCHB)/bench/bench_game; fi
-	@if [ -f $(WEB)/site/brakkel.js ]; then /usr/bin/python3 bench/web_bench.py $(WEB)/site; \
+	@if [ -f $(WEB)/site/loader.js ]; then /usr/bin/python3 bench/web_bench.py $(WEB)/site; \
 	else echo "No browser build: make web, then make bench-web, measures it."; fi
 
 bench-web: web

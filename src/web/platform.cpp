@@ -3,7 +3,9 @@
 // canvas and Web Audio; what that SDL lacks, or does another way, is made
 // good here, and the rest of the front end is the desktop's, unchanged.
 #include <emscripten.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -151,17 +153,73 @@ extern "C" int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
 // "music/x.ogg"), and the module itself not at all; the playlist and the
 // fallback still name the modules, so the level's choice of track, its
 // looping and the pause work as on the desktop.
+//
+// The music is not in the package the game starts with: the page fetches it
+// once the game runs (loader.js). A track still on its way loads all the
+// same, as a music of this SDL's whose decoding has not ended: played, it
+// is silent, and the mixer waits to start it (SDL.playWebAudio), as it
+// waits on any music it decodes. When the file lands, it is decoded and
+// starts then, if it is still playing; the wait tells the page that the game
+// wants that track first.
+EM_JS(int, music_on_its_way, (const char* file), {
+    var name = PATH_FS.resolve(UTF8ToString(file));
+    var arriving = Module.fileOnItsWay && Module.fileOnItsWay(name);
+    if (!arriving || !SDL.webAudioAvailable()) return 0;
+    var webAudio = {onDecodeComplete: []};
+    webAudio.onDecodeComplete.push = function(waiter) {
+        if (Module.fileWanted) Module.fileWanted(name);
+        return Array.prototype.push.call(this, waiter);
+    };
+    arriving.then(function(bytes) {
+        SDL.audioContext.decodeAudioData(bytes.slice().buffer, function(buffer) {
+            var waiting = webAudio.onDecodeComplete;
+            webAudio.decodedBuffer = buffer;
+            webAudio.onDecodeComplete = undefined;
+            waiting.forEach(function(waiter) { waiter(); });
+        }, function(error) {
+            err("The music " + name + " cannot be decoded: " + error);
+        });
+    }, function() {});
+    var id = SDL.audios.length;
+    SDL.audios.push({source: name, audio: undefined, webAudio: webAudio});
+    return id;
+});
+
 extern "C" Mix_Music* Mix_LoadMUS(const char* path) {
     std::string rendered(path);
     const size_t dot = rendered.find_last_of('.');
     if (dot != std::string::npos && rendered.find('/', dot) == std::string::npos) rendered.resize(dot);
     rendered += ".ogg";
+    if (!files::is_regular_file(rendered)) {
+        const int coming = music_on_its_way(rendered.c_str());
+        return coming ? reinterpret_cast<Mix_Music*>(static_cast<intptr_t>(coming)) : nullptr;
+    }
     SDL_RWops* source = SDL_RWFromFile(rendered.c_str(), "rb");
     if (!source) return nullptr;
     Mix_Music* music = Mix_LoadMUS_RW(source);
     SDL_FreeRW(source);
     return music;
 }
+
+// The sound effects are in Ogg Vorbis there too, which the browser decodes
+// ("sounds/x.ogg"; the desktop's are WAV, "sounds/x.wav"). The game opens
+// them by the desktop's names: each of those is a link to its Ogg file,
+// made before the game starts, when the data is in place.
+namespace {
+struct SoundNames {
+    SoundNames() {
+        for (const char* path : sfxpath) {
+            const std::string wav(path);
+            const size_t dot = wav.rfind(".wav");
+            if (dot == std::string::npos || dot + 4 != wav.size()) continue;
+            const std::string ogg = wav.substr(0, dot) + ".ogg";
+            if (files::is_regular_file(wav) || !files::is_regular_file(ogg)) continue;
+            const size_t slash = ogg.find_last_of('/');
+            symlink(slash == std::string::npos ? ogg.c_str() : ogg.c_str() + slash + 1, wav.c_str());
+        }
+    }
+} soundNames;
+}  // namespace
 
 // Loading from memory is not there; the caller then loads from the file.
 extern "C" Mix_Music* Mix_LoadMUSType_RW(SDL_RWops*, Mix_MusicType, int) { return nullptr; }

@@ -9,6 +9,7 @@ in its IndexedDB. Run with Debian's own python3, which has Selenium.
 """
 
 import base64
+import json
 import os
 import shutil
 import signal
@@ -119,6 +120,7 @@ request.onsuccess = () => {
 """
 
 SCREEN_W, SCREEN_H = 480, 272
+WEB_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools", "web_server.py")
 
 
 def free_port():
@@ -128,13 +130,21 @@ def free_port():
 
 
 class Server:
-    """python3 -m http.server on 127.0.0.1, stopped by its process id."""
+    """A web server on 127.0.0.1, stopped by its process id: Python's own
+    http.server, which sends no cache headers and compresses nothing (as a
+    plain static host), or with hosted=True the project's web_server.py, as
+    README recommends a host to serve the site (gzip, cache headers), under
+    a sub-folder if one is given."""
 
-    def __init__(self, site):
+    def __init__(self, site, hosted=False, folder=""):
         self.port = free_port()
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", site, str(self.port)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.folder = "/" + folder.strip("/") + "/" if folder.strip("/") else "/"
+        if hosted:
+            command = [sys.executable, WEB_SERVER, site, "--port", str(self.port), "--prefix", self.folder]
+        else:
+            command = [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", site,
+                       str(self.port)]
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline:
             try:
@@ -146,7 +156,7 @@ class Server:
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d/" % self.port
+        return "http://127.0.0.1:%d%s" % (self.port, self.folder)
 
     def stop(self):
         os.kill(self.process.pid, signal.SIGTERM)
@@ -158,7 +168,7 @@ class Browser:
     asked; with a profile folder its storage outlives the browser, as a
     player's does."""
 
-    def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1):
+    def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1, network_log=False):
         options = Options()
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--autoplay-policy=no-user-gesture-required"):
@@ -166,7 +176,8 @@ class Browser:
         if profile:
             options.add_argument("--user-data-dir=" + profile)
         self.profile = profile
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        logs = {"browser": "ALL", "performance": "ALL"} if network_log else {"browser": "ALL"}
+        options.set_capability("goog:loggingPrefs", logs)
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {"width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
@@ -177,6 +188,25 @@ class Browser:
 
     def cdp(self, command, args):
         return self.driver.execute_cdp_cmd(command, args)
+
+    def network(self, down_kbit=-1, up_kbit=-1, latency_ms=0, offline=False):
+        """The page's network as DevTools emulates it: throughput in kbit/s
+        (-1 for no limit) and a latency added to every request, or none."""
+        self.cdp("Network.enable", {})
+        self.cdp("Network.emulateNetworkConditions", {
+            "offline": offline, "latency": latency_ms,
+            "downloadThroughput": down_kbit * 1000 / 8 if down_kbit > 0 else -1,
+            "uploadThroughput": up_kbit * 1000 / 8 if up_kbit > 0 else -1})
+
+    def network_events(self):
+        """The DevTools events of the network since the last call (with
+        network_log=True): (method, params) in order."""
+        events = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"].startswith("Network."):
+                events.append((message["method"], message["params"]))
+        return events
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

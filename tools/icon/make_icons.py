@@ -8,8 +8,12 @@ desktop asks for; the badge is drawn at each size. Python 3 standard library
 only; the same sheet always gives the same bytes.
 
     make_icons.py GFX_PNG OUT_DIR
+    make_icons.py --web GFX_PNG OUT_DIR
 
-writes OUT_DIR/hicolor/<N>x<N>/apps/brakkel.png for N in 16 32 48 64 128 256.
+writes OUT_DIR/hicolor/<N>x<N>/apps/brakkel.png for N in 16 32 48 64 128 256;
+with --web, the browser build's: OUT_DIR/icon-192.png and icon-512.png (the
+badge), icon-maskable-512.png (the badge's sky filling the whole square, the
+hero inside the middle 80 % that every mask keeps) and favicon.png (32 px).
 """
 
 import os
@@ -19,6 +23,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 import png  # noqa: E402  (the tile sheet's own reader and writer)
 
 SIZES = (16, 32, 48, 64, 128, 256)
+WEB_SIZES = (192, 512)
+MASKABLE = 512
+FAVICON = 32
 CANVAS = 64
 HERO = 48                       # the hero's frame, at the sheet's top left
 BADGE = (104, 170, 226, 255)    # sky
@@ -72,13 +79,12 @@ def badge(size):
     return canvas
 
 
-def icon(hero, size):
-    """The badge at this size with the hero on it, the hero placed on the
-    64 x 64 canvas and scaled with nearest neighbour."""
+def draw_hero(canvas, hero, size, at=0):
+    """The hero over a canvas, placed on the 64 x 64 canvas and scaled with
+    nearest neighbour to size x size pixels from (at, at)."""
     h, w = len(hero), len(hero[0])
     left = (CANVAS - w) // 2
     top = CANVAS - 6 - h if h <= CANVAS - 10 else (CANVAS - h) // 2
-    canvas = badge(size)
     for y in range(size):
         v = y * CANVAS // size - top
         if not 0 <= v < h:
@@ -86,15 +92,49 @@ def icon(hero, size):
         for x in range(size):
             u = x * CANVAS // size - left
             if 0 <= u < w:
-                canvas[y][x] = over(canvas[y][x], hero[v][u])
+                canvas[at + y][at + x] = over(canvas[at + y][at + x], hero[v][u])
     return canvas
 
 
+def icon(hero, size):
+    """The badge at this size with the hero on it."""
+    return draw_hero(badge(size), hero, size)
+
+
+def maskable(hero, size):
+    """The sky to the square's edges, its lighter part above the horizon,
+    and the hero as on the badge at three fifths of the size: a launcher's
+    mask may keep no more than the circle of 80 % in the middle."""
+    inner = size * 3 // 5
+    horizon = size / 2 - 6 * inner / CANVAS
+    canvas = [[BADGE_LIGHT if y + 0.5 < horizon else BADGE for _ in range(size)] for y in range(size)]
+    return draw_hero(canvas, hero, inner, (size - inner) // 2)
+
+
+def write(path, size, rows):
+    with open(path, "wb") as f:
+        f.write(png.encode(size, size, rows))
+
+
+def web_icons(hero, out):
+    os.makedirs(out, exist_ok=True)
+    for size in WEB_SIZES:
+        write(os.path.join(out, f"icon-{size}.png"), size, icon(hero, size))
+    write(os.path.join(out, f"icon-maskable-{MASKABLE}.png"), MASKABLE, maskable(hero, MASKABLE))
+    write(os.path.join(out, "favicon.png"), FAVICON, icon(hero, FAVICON))
+
+
 def main(argv):
+    web = len(argv) == 4 and argv[1] == "--web"
+    if web:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 3:
-        sys.stderr.write("usage: make_icons.py GFX_PNG OUT_DIR\n")
+        sys.stderr.write("usage: make_icons.py [--web] GFX_PNG OUT_DIR\n")
         return 2
     hero = hero_frame(png.read(argv[1]).rows)
+    if web:
+        web_icons(hero, argv[2])
+        return 0
     for size in SIZES:
         folder = os.path.join(argv[2], "hicolor", f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)

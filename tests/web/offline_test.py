@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The page as an installable app that plays offline, in headless Chromium,
+served from a sub-folder by the project's web server as README recommends
+a host to: the manifest's fields and its icons at their sizes, the favicon
+and the theme colour; Chromium's installability check finds no error once
+the service worker runs; with the network off (DevTools' emulation) a
+reload plays level 1, music and all, from the worker's copy; a new build
+on the server is offered as "A new version is ready: reload", which loads
+it and leaves only its copy; and the console shows no error.
+
+    offline_test.py SITE
+"""
+import json
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from browser import hero, is_uniform, until  # noqa: E402
+from game_session import PATIENCE, check, is_getready, report  # noqa: E402
+
+FOLDER = "games/brakkel"
+SILENT = 0.001
+STATUS_ROWS = 12  # the status line across the top of the picture
+
+# The worker's state once it runs the page: its cache's name and files.
+WORKER = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(async (registration) => {
+  const names = await caches.keys();
+  const files = [];
+  for (const name of names) files.push((await (await caches.open(name)).keys()).length);
+  done({active: !!registration.active, controlled: !!navigator.serviceWorker.controller,
+        scope: registration.scope, caches: names, files: files});
+}, (error) => done({error: String(error)}));
+"""
+
+
+def fetch(url):
+    with urllib.request.urlopen(url, timeout=10) as response:
+        return response.status, response.headers, response.read()
+
+
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", data[16:24])
+
+
+def relative(url):
+    parts = urllib.parse.urlsplit(url)
+    return not parts.scheme and not parts.netloc and not url.startswith("/")
+
+
+def check_manifest(server):
+    status, headers, page = fetch(server.url)
+    check(status == 200, "the page is served from a sub-folder (%s)" % server.url)
+    text = page.decode()
+    check('<link rel="manifest" href="manifest.webmanifest">' in text, "the page links its manifest, relatively")
+    status, headers, raw = fetch(server.url + "manifest.webmanifest")
+    check(headers.get("Content-Type", "").startswith("application/manifest+json"),
+          "the manifest is served as application/manifest+json")
+    manifest = json.loads(raw)
+    check(manifest.get("name") == "Brakkel" and manifest.get("short_name") == "Brakkel",
+          "the manifest names the game, in full and short")
+    check(manifest.get("display") == "fullscreen" and manifest.get("display_override") == ["fullscreen", "standalone"],
+          "it asks for the full screen, with a standalone window where that is refused (%s, %s)"
+          % (manifest.get("display"), manifest.get("display_override")))
+    check(manifest.get("orientation") == "landscape", "it asks for landscape")
+    theme = manifest.get("theme_color")
+    check(theme and manifest.get("background_color") and '<meta name="theme-color" content="%s">' % theme in text,
+          "it has a theme colour, the page's theme-color (%s), and a background colour" % theme)
+    urls = [manifest.get(k) for k in ("start_url", "scope", "id")] + [i["src"] for i in manifest.get("icons", [])]
+    check(all(isinstance(u, str) and relative(u) for u in urls),
+          "its addresses are relative, so that any folder works (%s)" % ", ".join(map(str, urls)))
+    check(urllib.parse.urljoin(server.url + "manifest.webmanifest", manifest.get("start_url", "")) == server.url,
+          "its start address is the page's folder")
+    found = {}
+    for icon in manifest.get("icons", []):
+        status, headers, data = fetch(urllib.parse.urljoin(server.url, icon["src"]))
+        size = png_size(data)
+        declared = tuple(int(n) for n in icon["sizes"].split("x"))
+        check(status == 200 and size == declared and icon.get("type") == "image/png",
+              "the icon %s is a PNG of %s, as it says (%s)" % (icon["src"], icon["sizes"], size))
+        for purpose in icon.get("purpose", "any").split():
+            found.setdefault(purpose, set()).add(size)
+    check({(192, 192), (512, 512)} <= found.get("any", set()), "icons of 192 and 512 pixels")
+    check(bool(found.get("maskable")), "a maskable icon")
+    status, headers, data = fetch(server.url + "favicon.png")
+    check(png_size(data) is not None and 'rel="icon"' in text and 'href="favicon.png"' in text,
+          "the page has a favicon (%s)" % (png_size(data),))
+
+
+def to_level(b):
+    """From the splash of the original flow to level 1: each half of a
+    press of Space ends a screen. Space is let go of at the end."""
+    down, deadline = True, time.time() + 2 * PATIENCE
+    shown = b.canvas()
+    try:
+        while time.time() < deadline:
+            b.key("space", down)
+            down = not down
+            shown = b.shot_until(lambda s: s.pixels != shown.pixels, timeout=1.0)
+            if not is_getready(shown) and hero(shown):
+                return True
+        return False
+    finally:
+        b.key("space", False)
+
+
+def runs(b):
+    """Holding Right changes the picture and the status line at its top,
+    with the hero in sight: the game plays."""
+    time.sleep(1.0)
+    start = b.canvas()
+
+    def ran(shot):
+        return hero(shot) is not None and shot.pixels != start.pixels and \
+            shot.crop(0, 0, shot.width, STATUS_ROWS).pixels != start.crop(0, 0, start.width, STATUS_ROWS).pixels
+
+    b.key("right", True)
+    moved = b.shot_until(ran, timeout=PATIENCE)
+    b.key("right", False)
+    return ran(moved)
+
+
+def music_playing(b):
+    sources = b.js("return window.__sources")
+    return any(s["loop"] and s["duration"] > 20 and not s["ended"] for s in sources) and \
+        b.js("return window.__audioLevel()") > SILENT
+
+
+def errors(b):
+    return "".join("\n  " + m["message"] for m in b.console() if m["level"] == "SEVERE")
+
+
+def main():
+    site = tempfile.mkdtemp(prefix="brakkel-site-")
+    shutil.rmtree(site)
+    shutil.copytree(sys.argv[1], site)  # a copy, so that a new build can be put in its place
+    server = browser.Server(site, hosted=True, folder=FOLDER)
+    b = browser.Browser()
+    try:
+        check_manifest(server)
+
+        address = server.url + "?classic"
+        b.open(address)
+        b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
+        worker = until(lambda: b.driver.execute_async_script(WORKER),
+                       lambda w: w.get("active") and w.get("controlled"), timeout=120)
+        check(worker.get("active") and worker.get("controlled") and worker.get("scope") == server.url,
+              "after the first visit a service worker runs the page's folder (%s)" % worker)
+        files = sum(len(names) for _, _, names in os.walk(site)) - 1  # all but sw.js
+        check(len(worker.get("caches", [])) == 1 and worker.get("files") == [files],
+              "its one cache holds every file of the site but itself, %d (%s)" % (files, worker))
+        problems = b.cdp("Page.getInstallabilityErrors", {}).get("installabilityErrors")
+        check(problems == [], "Chromium's installability check finds no error (%s)" % problems)
+
+        b.network(offline=True)
+        b.open(address)
+        splash = b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
+        check(not is_uniform(splash), "with the network off, a reload draws the splash")
+        check(to_level(b), "and plays level 1")
+        check(runs(b), "whose hero runs on the arrow key, the status line changing")
+        check(until(lambda: music_playing(b), bool), "with its music, from the worker's copy")
+        b.tap("escape")
+
+        # A new build: sw.js of another version (the same files will do).
+        b.network(offline=False)
+        path = os.path.join(site, "sw.js")
+        with open(path) as f:
+            worker_source = f.read()
+        with open(path, "w") as f:
+            f.write(worker_source.replace('var BRAKKEL_VERSION = "', 'var BRAKKEL_VERSION = "next-', 1))
+        b.open(address)
+        b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
+        b.js("navigator.serviceWorker.getRegistration().then((r) => r && r.update())")
+        offered = until(lambda: b.js("const n = document.getElementById('update'); return n && n.textContent"),
+                        bool, timeout=60)
+        check(offered == "A new version is ready: reload", "a new build is offered (%r)" % offered)
+        b.js("document.querySelector('#update button').click()")
+        after = until(lambda: b.driver.execute_async_script(WORKER),
+                      lambda w: any(name.startswith("brakkel-next-") for name in w.get("caches", [])) and
+                      len(w.get("caches", [])) == 1 and b.js("return !document.getElementById('update')"),
+                      timeout=60)
+        check(len(after.get("caches", [])) == 1 and after["caches"][0].startswith("brakkel-next-"),
+              "its reload runs the new version, and only its copy is kept (%s)" % after.get("caches"))
+        b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
+    finally:
+        problems = errors(b)
+        check(not problems, "no error in the console%s" % problems)
+        b.quit()
+        server.stop()
+        shutil.rmtree(site, ignore_errors=True)
+    return report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
