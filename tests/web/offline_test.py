@@ -29,17 +29,36 @@ FOLDER = "games/brakkel"
 SILENT = 0.001
 STATUS_ROWS = 12  # the status line across the top of the picture
 
-# The worker's state once it runs the page: its cache's name and files.
+# The service worker's state: whether it is active and runs the page, its
+# scope, and its caches' names and numbers of files ({} without one).
 WORKER = """
 const done = arguments[arguments.length - 1];
-navigator.serviceWorker.ready.then(async (registration) => {
+navigator.serviceWorker.getRegistration().then(async (registration) => {
+  if (!registration) return done({});
   const names = await caches.keys();
   const files = [];
   for (const name of names) files.push((await (await caches.open(name)).keys()).length);
-  done({active: !!registration.active, controlled: !!navigator.serviceWorker.controller,
-        scope: registration.scope, caches: names, files: files});
+  done({active: !!registration.active && registration.active.state === "activated",
+        controlled: !!navigator.serviceWorker.controller, scope: registration.scope,
+        caches: names, files: files});
 }, (error) => done({error: String(error)}));
 """
+
+
+def worker_state(b):
+    """WORKER's answer, or {} while the page reloads."""
+    try:
+        return b.driver.execute_async_script(WORKER) or {}
+    except Exception:  # noqa: BLE001 (the page went away under the script)
+        return {}
+
+
+def no_offer(b):
+    """The page (reloaded) offers no new version."""
+    try:
+        return b.js("return document.readyState === 'complete' && !document.getElementById('update')")
+    except Exception:  # noqa: BLE001 (the page went away under the script)
+        return False
 
 
 def fetch(url):
@@ -152,7 +171,7 @@ def main():
         address = server.url + "?classic"
         b.open(address)
         b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
-        worker = until(lambda: b.driver.execute_async_script(WORKER),
+        worker = until(lambda: worker_state(b),
                        lambda w: w.get("active") and w.get("controlled"), timeout=120)
         check(worker.get("active") and worker.get("controlled") and worker.get("scope") == server.url,
               "after the first visit a service worker runs the page's folder (%s)" % worker)
@@ -185,9 +204,9 @@ def main():
                         bool, timeout=60)
         check(offered == "A new version is ready: reload", "a new build is offered (%r)" % offered)
         b.js("document.querySelector('#update button').click()")
-        after = until(lambda: b.driver.execute_async_script(WORKER),
+        after = until(lambda: worker_state(b),
                       lambda w: any(name.startswith("brakkel-next-") for name in w.get("caches", [])) and
-                      len(w.get("caches", [])) == 1 and b.js("return !document.getElementById('update')"),
+                      len(w.get("caches", [])) == 1 and no_offer(b),
                       timeout=60)
         check(len(after.get("caches", [])) == 1 and after["caches"][0].startswith("brakkel-next-"),
               "its reload runs the new version, and only its copy is kept (%s)" % after.get("caches"))
