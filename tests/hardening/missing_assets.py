@@ -189,8 +189,13 @@ def run_case(display, game_path, data, case, shots):
             remove(workdir, path)
             if "pipes" in extras:
                 os.mkfifo(os.path.join(workdir, path))
+        # A copy of the program, away from the checkout whose data/ a
+        # program in its build folder would find instead of the missing file.
+        program = os.path.join(workdir, "program", "brakkel")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(game_path, program)
         for attempt in (1, 2):
-            game = gs.Game(display, [game_path], workdir)
+            game = gs.Game(display, [program], workdir)
             try:
                 ready, start, moved, status = gs.play_session(game)
                 break
