@@ -9,9 +9,11 @@ their content's hash, an ETag on every file, and the types a browser wants
 library only.
 
     web_server.py SITE [--port N] [--bind ADDRESS] [--prefix /sub/folder/]
+                  [--tls CERT KEY]
 
 With --prefix the site is served from that folder only (as a host may put it
-under a path), and / sends the browser there. `make serve-web` runs it; the
+under a path), and / sends the browser there. With --tls it is served over
+https, with that certificate and key (PEM files). `make serve-web` runs it; the
 browser tests and the benchmark start it on a free port.
 """
 
@@ -22,6 +24,7 @@ import http.server
 import os
 import posixpath
 import re
+import ssl
 import sys
 import threading
 import urllib.parse
@@ -152,10 +155,15 @@ def main():
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--prefix", default="/")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     prefix = "/" + args.prefix.strip("/") + "/" if args.prefix.strip("/") else "/"
     server = http.server.ThreadingHTTPServer((args.bind, args.port), handler(Site(args.site), prefix))
     server.daemon_threads = True
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*args.tls)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -134,13 +134,15 @@ class Server:
     http.server, which sends no cache headers and compresses nothing (as a
     plain static host), or with hosted=True the project's web_server.py, as
     README recommends a host to serve the site (gzip, cache headers), under
-    a sub-folder if one is given."""
+    a sub-folder if one is given, over https with tls=(CERT, KEY)."""
 
-    def __init__(self, site, hosted=False, folder=""):
+    def __init__(self, site, hosted=False, folder="", tls=None):
         self.port = free_port()
         self.folder = "/" + folder.strip("/") + "/" if folder.strip("/") else "/"
+        self.scheme = "https" if tls else "http"
         if hosted:
             command = [sys.executable, WEB_SERVER, site, "--port", str(self.port), "--prefix", self.folder]
+            command += ["--tls"] + list(tls) if tls else []
         else:
             command = [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", site,
                        str(self.port)]
@@ -156,7 +158,7 @@ class Server:
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d%s" % (self.port, self.folder)
+        return "%s://127.0.0.1:%d%s" % (self.scheme, self.port, self.folder)
 
     def stop(self):
         os.kill(self.process.pid, signal.SIGTERM)
@@ -166,13 +168,17 @@ class Server:
 class Browser:
     """Headless Chromium at a window size and pixel ratio, with touch if
     asked; with a profile folder its storage outlives the browser, as a
-    player's does."""
+    player's does; with any_certificate it takes a server's certificate
+    that no authority signed (a test's own, for https)."""
 
-    def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1, network_log=False):
+    def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1, network_log=False,
+                 any_certificate=False):
         options = Options()
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--autoplay-policy=no-user-gesture-required"):
             options.add_argument(flag)
+        if any_certificate:
+            options.add_argument("--ignore-certificate-errors")
         if profile:
             options.add_argument("--user-data-dir=" + profile)
         self.profile = profile

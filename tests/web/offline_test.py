@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """The page as an installable app that plays offline, in headless Chromium,
 served from a sub-folder by the project's web server as README recommends
-a host to: the manifest's fields and its icons at their sizes, the favicon
-and the theme colour; Chromium's installability check finds no error once
-the service worker runs; with the network off (DevTools' emulation) a
-reload plays level 1, music and all, from the worker's copy; a new build
-on the server is offered as "A new version is ready: reload", which loads
-it and leaves only its copy; and the console shows no error.
+a host to, over http from localhost and over https (a certificate of the
+test's own, which the browser is told to take): the manifest's fields and
+its icons at their sizes, the favicon and the theme colour; Chromium's
+installability check finds no error once the service worker runs; with
+the network off (DevTools' emulation) a reload plays level 1, music and
+all, from the worker's copy; a new build on the server is offered as "A new
+version is ready: reload", which loads it and leaves only its copy; and the
+console shows no error.
 
     offline_test.py SITE
 """
@@ -14,6 +16,7 @@ import json
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -159,14 +162,26 @@ def errors(b):
     return "".join("\n  " + m["message"] for m in b.console() if m["level"] == "SEVERE")
 
 
-def main():
-    site = tempfile.mkdtemp(prefix="brakkel-site-")
-    shutil.rmtree(site)
-    shutil.copytree(sys.argv[1], site)  # a copy, so that a new build can be put in its place
-    server = browser.Server(site, hosted=True, folder=FOLDER)
-    b = browser.Browser()
+def certificate(folder):
+    """A certificate of its own for 127.0.0.1, and its key (openssl)."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def session(built, scratch, tls):
+    """A first visit, a visit offline, and a new build, over http (localhost)
+    or https; said apart by the scheme in each check."""
+    site = os.path.join(scratch, "site-" + ("https" if tls else "http"))
+    shutil.copytree(built, site)  # a copy, so that a new build can be put in its place
+    server = browser.Server(site, hosted=True, folder=FOLDER, tls=tls)
+    scheme = "https" if tls else "http"
+    b = browser.Browser(any_certificate=bool(tls))
     try:
-        check_manifest(server)
+        if not tls:
+            check_manifest(server)
 
         address = server.url + "?classic"
         b.open(address)
@@ -174,20 +189,20 @@ def main():
         worker = until(lambda: worker_state(b),
                        lambda w: w.get("active") and w.get("controlled"), timeout=120)
         check(worker.get("active") and worker.get("controlled") and worker.get("scope") == server.url,
-              "after the first visit a service worker runs the page's folder (%s)" % worker)
+              "%s: after the first visit a service worker runs the page's folder (%s)" % (scheme, worker))
         files = sum(len(names) for _, _, names in os.walk(site)) - 1  # all but sw.js
         check(len(worker.get("caches", [])) == 1 and worker.get("files") == [files],
-              "its one cache holds every file of the site but itself, %d (%s)" % (files, worker))
+              "%s: its one cache holds every file of the site but itself, %d (%s)" % (scheme, files, worker))
         problems = b.cdp("Page.getInstallabilityErrors", {}).get("installabilityErrors")
-        check(problems == [], "Chromium's installability check finds no error (%s)" % problems)
+        check(problems == [], "%s: Chromium's installability check finds no error (%s)" % (scheme, problems))
 
         b.network(offline=True)
         b.open(address)
         splash = b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
-        check(not is_uniform(splash), "with the network off, a reload draws the splash")
-        check(to_level(b), "and plays level 1")
-        check(runs(b), "whose hero runs on the arrow key, the status line changing")
-        check(until(lambda: music_playing(b), bool), "with its music, from the worker's copy")
+        check(not is_uniform(splash), "%s: with the network off, a reload draws the splash" % scheme)
+        check(to_level(b), "%s: and plays level 1" % scheme)
+        check(runs(b), "%s: whose hero runs on the arrow key, the status line changing" % scheme)
+        check(until(lambda: music_playing(b), bool), "%s: with its music, from the worker's copy" % scheme)
         b.tap("escape")
 
         # A new build: sw.js of another version (the same files will do).
@@ -202,21 +217,30 @@ def main():
         b.js("navigator.serviceWorker.getRegistration().then((r) => r && r.update())")
         offered = until(lambda: b.js("const n = document.getElementById('update'); return n && n.textContent"),
                         bool, timeout=60)
-        check(offered == "A new version is ready: reload", "a new build is offered (%r)" % offered)
+        check(offered == "A new version is ready: reload", "%s: a new build is offered (%r)" % (scheme, offered))
         b.js("document.querySelector('#update button').click()")
         after = until(lambda: worker_state(b),
                       lambda w: any(name.startswith("brakkel-next-") for name in w.get("caches", [])) and
                       len(w.get("caches", [])) == 1 and no_offer(b),
                       timeout=60)
         check(len(after.get("caches", [])) == 1 and after["caches"][0].startswith("brakkel-next-"),
-              "its reload runs the new version, and only its copy is kept (%s)" % after.get("caches"))
+              "%s: its reload runs the new version, and only its copy is kept (%s)"
+              % (scheme, after.get("caches")))
         b.shot_until(lambda s: not is_uniform(s), timeout=PATIENCE)
     finally:
         problems = errors(b)
-        check(not problems, "no error in the console%s" % problems)
+        check(not problems, "%s: no error in the console%s" % (scheme, problems))
         b.quit()
         server.stop()
-        shutil.rmtree(site, ignore_errors=True)
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="brakkel-offline-")
+    try:
+        session(sys.argv[1], scratch, None)
+        session(sys.argv[1], scratch, certificate(scratch))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
     return report()
 
 
