@@ -1,6 +1,6 @@
 // levelcheck: reports what would go wrong with level files.
 //
-//   levelcheck [--coverage] [--tips TIPS] LEVEL...
+//   levelcheck [--coverage] [--tips TIPS [--touch-tips TOUCH]] LEVEL...
 //
 // For each file: the bytes that the level loader cannot place (its own
 // "Error loading cell" lines, with the text line added), a missing player
@@ -11,7 +11,9 @@
 // (the same checks that the editor runs: src/editor/checks.h). With --coverage it also reports the level characters that
 // none of the files uses. With --tips it also checks a tips file: every
 // tip's icon inside the screens' panel, its character an object, a space
-// after it. The exit status is 1 when anything was reported.
+// after it; with --touch-tips too, the tips' wording for touch controls: a
+// line for each tip, with its icon. The exit status is 1 when anything was
+// reported.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,14 +35,16 @@ constexpr size_t MAX_TIPS_BYTES = size_t{1} << 20;
 int main(int argc, char** argv) {
     bool coverage = false;
     const char* tipsPath = nullptr;
+    const char* touchTipsPath = nullptr;
     std::vector<const char*> paths;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--coverage")) coverage = true;
         else if (!std::strcmp(argv[i], "--tips") && i + 1 < argc) tipsPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--touch-tips") && i + 1 < argc) touchTipsPath = argv[++i];
         else paths.push_back(argv[i]);
     }
-    if (paths.empty()) {
-        std::fprintf(stderr, "usage: levelcheck [--coverage] [--tips TIPS] LEVEL...\n");
+    if (paths.empty() || (touchTipsPath && !tipsPath)) {
+        std::fprintf(stderr, "usage: levelcheck [--coverage] [--tips TIPS [--touch-tips TOUCH]] LEVEL...\n");
         return 2;
     }
 
@@ -78,6 +82,18 @@ int main(int argc, char** argv) {
             const std::vector<std::string> reports = levelkit::check_tips(text);
             for (const std::string& r : reports) std::printf("%s: %s\n", tipsPath, r.c_str());
             if (reports.empty()) std::printf("%s: ok\n", tipsPath);
+            reported += static_cast<int>(reports.size());
+        }
+        std::string touch;
+        const files::ReadResult touchRead =
+            touchTipsPath ? files::read_file(touchTipsPath, MAX_TIPS_BYTES, touch) : files::ReadResult{};
+        if (touchTipsPath && !touchRead.ok) {
+            std::printf("%s: %s\n", touchTipsPath, touchRead.why.c_str());
+            reported++;
+        } else if (touchTipsPath && read.ok) {
+            const std::vector<std::string> reports = levelkit::check_touch_tips(text, touch);
+            for (const std::string& r : reports) std::printf("%s: %s\n", touchTipsPath, r.c_str());
+            if (reports.empty()) std::printf("%s: ok\n", touchTipsPath);
             reported += static_cast<int>(reports.size());
         }
     }

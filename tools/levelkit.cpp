@@ -422,4 +422,45 @@ std::vector<std::string> check_tips(const std::string& text) {
     return reports;
 }
 
+namespace {
+
+// The lines of a tips file as the game counts them: one for each line feed,
+// and the text after the last one if there is any.
+std::vector<std::string> tip_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        lines.push_back(line.substr(0, line.find('\r')));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string icon_of(const std::string& tip) {
+    return tip.size() >= 2 && tip[0] == '\'' ? tip.substr(0, 2) : "";
+}
+
+}  // namespace
+
+std::vector<std::string> check_touch_tips(const std::string& tips, const std::string& touch) {
+    std::vector<std::string> reports;
+    const std::vector<std::string> words = tip_lines(tips);
+    const std::vector<std::string> touchWords = tip_lines(touch);
+    if (words.size() != touchWords.size())
+        reports.push_back(std::to_string(touchWords.size()) + " touch wordings for " + std::to_string(words.size()) +
+                          " tips: the game shows none of them");
+    for (size_t i = 0; i < words.size() && i < touchWords.size(); i++) {
+        const std::string icon = icon_of(words[i]);
+        const std::string touchIcon = icon_of(touchWords[i]);
+        if (icon != touchIcon)
+            reports.push_back("line " + std::to_string(i + 1) + ": the touch wording's icon is " +
+                              (touchIcon.empty() ? "none" : quoted(touchIcon[1])) + ", the tip's " +
+                              (icon.empty() ? "none" : quoted(icon[1])));
+    }
+    for (const std::string& r : check_tips(touch)) reports.push_back("touch wording, " + r);
+    return reports;
+}
+
 }  // namespace levelkit

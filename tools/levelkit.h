@@ -96,4 +96,11 @@ std::string unused_characters(const std::vector<std::vector<unsigned char>>& lev
 // object, a missing separator; none for sound tips.
 std::vector<std::string> check_tips(const std::string& text);
 
+// The tips' wording for touch controls (tips-touch.txt beside tips.txt): one
+// line for each tip, in the same order, with the same icon, since the game
+// shows a tip's touch wording in its place, and none at all when the counts
+// differ. Returns one line per problem: a count that differs, a line whose
+// icon is not its tip's, and check_tips's for the touch wording.
+std::vector<std::string> check_touch_tips(const std::string& tips, const std::string& touch);
+
 }  // namespace levelkit

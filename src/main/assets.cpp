@@ -18,6 +18,7 @@ FontPtr prompt;
 FontPtr headline;
 FontPtr body;
 FontPtr hint;
+FontPtr promptLarge;
 
 std::array<ChunkPtr, SFX_COUNT> sfx;
 MusicPtr musicfx;
@@ -28,6 +29,8 @@ int playlistCount = 0;
 std::array<std::string, TIP_SLOTS> tips;
 int tipsCount = 0;
 int activeTip = 0;
+std::array<std::string, TIP_SLOTS> touchTips;
+int touchTipsCount = 0;
 
 namespace {
 
@@ -54,11 +57,12 @@ struct FontFile {
     int points;
 };
 
-const std::array<FontFile, 4> fontFiles = {{
+const std::array<FontFile, 5> fontFiles = {{
     {&prompt, "BoomBox.ttf", 9},
     {&headline, "Anaconda Regular.ttf", 48},
     {&body, "Arial.ttf", 24},
     {&hint, "Arial.ttf", 18},
+    {&promptLarge, "BoomBox.ttf", 14},
 }};
 
 bool fontsOpen = false;

@@ -20,6 +20,7 @@ extern FontPtr prompt;    // "BoomBox.ttf" 9
 extern FontPtr headline;  // "Anaconda Regular.ttf" 48
 extern FontPtr body;      // "Arial.ttf" 24
 extern FontPtr hint;      // "Arial.ttf" 18
+extern FontPtr promptLarge;  // "BoomBox.ttf" 14: the status line where the picture is shown small
 
 constexpr int SFX_COUNT = 16;
 
@@ -54,6 +55,9 @@ constexpr int TIP_SLOTS = 64;
 extern std::array<std::string, TIP_SLOTS> tips;
 extern int tipsCount;
 extern int activeTip;
+// The tips' wording for touch controls, tip for tip; 0 when there is none.
+extern std::array<std::string, TIP_SLOTS> touchTips;
+extern int touchTipsCount;
 
 // Start-up steps 4 to 9: images, fonts, joystick, audio, sounds, music.
 void load_assets();

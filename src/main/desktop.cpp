@@ -6,12 +6,18 @@
 #include "menu_view.h"
 #include "profile.h"
 #include "share.h"
+#include "text.h"
 #include "title.h"
 
 // A desktop program ends when its player says so.
 bool can_quit() { return true; }
 
 bool window_can_scale() { return true; }
+
+// A desktop window has no on-screen controls, and the player sizes it.
+bool touch_controls_shown() { return false; }
+
+bool picture_shown_small() { return false; }
 
 // The folder as short as the foot needs it: the home folder as "~", and a
 // folder still too long cut in its middle, keeping where it ends.

@@ -14,6 +14,10 @@ using save::PlayAction;
 constexpr const char* ACTION_LABELS[save::PLAY_ACTIONS] = {
     "Left", "Right", "Up", "Down", "Jump", "Bomb", "Shot", "Teleport", "Restart level", "Skip level", "Pause",
 };
+// The on-screen control of each action, where touch controls are shown.
+constexpr const char* TOUCH_LABELS[save::PLAY_ACTIONS] = {
+    "pad's left", "pad's right", "pad's up", "pad's down", "Jump", "Bomb", "Shot", "Tele", "in Menu", "-", "Menu",
+};
 const MenuLook OPTIONS_LOOK = {40, 62, 400, 7, false, {250}};
 const MenuLook CONTROLS_LOOK = {40, 62, 400, 7, false, {120, 300}};
 
@@ -133,6 +137,7 @@ std::string bind_pad_row(int row) {
 struct BindingScreen {
     const char* heading;
     const char* hint;
+    const char* touchHint;     // the hint where touch controls are shown
     const char* prompt;        // "Press a key for " and the action
     int rowsPerAction;
     menu::Menu (*rows)();
@@ -142,7 +147,7 @@ struct BindingScreen {
 
 void run_binding_screen(const BindingScreen& list) {
     menu::Menu m = list.rows();
-    std::string foot = list.hint;
+    std::string foot = touch_controls_shown() ? list.touchHint : list.hint;
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
             draw_menu_screen(list.heading, foot);
@@ -158,7 +163,7 @@ void run_binding_screen(const BindingScreen& list) {
             foot.clear();
         } else if (key == MenuKey::choose) {
             draw_menu_screen(list.heading, list.prompt + std::string(ACTION_LABELS[row / list.rowsPerAction]) +
-                                                 " (Escape: keep)");
+                                                 (touch_controls_shown() ? " (Menu: keep)" : " (Escape: keep)"));
             draw_menu(m, OPTIONS_LOOK);
             SDL_Flip(screen);
             foot = list.bind(row);
@@ -169,7 +174,8 @@ void run_binding_screen(const BindingScreen& list) {
 }
 
 const BindingScreen KEYS_SCREEN = {
-    "Keys", "Enter: set a key, Delete: no key", "Press a key for ", save::KEYS_PER_ACTION, keys_menu, bind_key_row,
+    "Keys", "Enter: set a key, Delete: no key", "Tap an action, then press its key on a keyboard",
+    "Press a key for ", save::KEYS_PER_ACTION, keys_menu, bind_key_row,
     [](int row) {
         profile.settings.keys[static_cast<size_t>(row / save::KEYS_PER_ACTION)]
                              [static_cast<size_t>(row % save::KEYS_PER_ACTION)].clear();
@@ -177,7 +183,8 @@ const BindingScreen KEYS_SCREEN = {
 };
 
 const BindingScreen PAD_SCREEN = {
-    "Pad buttons", "Enter: set a button, Delete: no button", "Press a pad button for ", 1, pad_menu, bind_pad_row,
+    "Pad buttons", "Enter: set a button, Delete: no button", "Tap an action, then press its button on a game pad",
+    "Press a pad button for ", 1, pad_menu, bind_pad_row,
     [](int row) { profile.settings.padButtons[static_cast<size_t>(row)] = save::NO_BUTTON; },
 };
 
@@ -188,22 +195,30 @@ void apply_settings() {
     set_volumes(profile.settings.musicVolume, profile.settings.soundVolume);
 }
 
+// Where touch controls are shown, each action's on-screen control comes
+// before its keys, and the page's button gives the full screen.
 void run_controls() {
     menu::Menu m;
     const save::Settings& s = profile.settings;
+    const bool touch = touch_controls_shown();
     for (int a = 0; a < save::PLAY_ACTIONS; a++) {
         const auto& keys = s.keys[static_cast<size_t>(a)];
         std::string shown = key_text(keys[0]);
         if (!keys[1].empty()) shown = keys[0].empty() ? key_text(keys[1]) : shown + ", " + key_text(keys[1]);
-        m.items.push_back(
-            {std::string(ACTION_LABELS[a]) + "\t" + shown + "\t" + button_text(s.padButtons[static_cast<size_t>(a)])});
+        const std::string last = touch ? shown : button_text(s.padButtons[static_cast<size_t>(a)]);
+        m.items.push_back({std::string(ACTION_LABELS[a]) + "\t" + (touch ? TOUCH_LABELS[a] : shown) + "\t" + last});
     }
-    m.items.push_back({"Escape\tpause menu, back"});
-    m.items.push_back({"F11, Alt+Enter\tfull screen"});
+    if (touch) {
+        m.items.push_back({"Full screen\tthe button at the top right"});
+    } else {
+        m.items.push_back({"Escape\tpause menu, back"});
+        m.items.push_back({"F11, Alt+Enter\tfull screen"});
+    }
     m.items.push_back({"Back"});
+    const char* foot = touch ? "Action, on-screen control, keys" : "Action, keys, pad button";
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, CONTROLS_LOOK, [&] {
-            draw_menu_screen("Controls", "Action, keys, pad button");
+            draw_menu_screen("Controls", foot);
             draw_menu(m, CONTROLS_LOOK);
         }, fresh);
         if (key == MenuKey::back || key == MenuKey::choose) return;
@@ -214,7 +229,8 @@ void run_options() {
     menu::Menu m = options_menu();
     for (bool fresh = true;; fresh = false) {
         const MenuKey key = wait_menu(m, OPTIONS_LOOK, [&] {
-            draw_menu_screen("Options", "Left and right change a value");
+            draw_menu_screen("Options", touch_controls_shown() ? "A tap, or the pad's left and right, changes a value"
+                                                              : "Left and right change a value");
             draw_menu(m, OPTIONS_LOOK);
         }, fresh);
         const int row = m.selected;

@@ -118,9 +118,10 @@ const Flow PLAYER_FLOW = {true, true, player_title, run_pause_menu, keep_progres
 const Flow CLASSIC_FLOW = {false, false, classic_title, run_pause, no_lines};
 Flow flow = PLAYER_FLOW;
 
-// A click or a tap counts as a press in the player's flow.
+// A click or a tap counts as a press in the player's flow; in the original
+// flow a tap does where touch controls are shown, as their Jump does.
 bool ends_screen(const SDL_Event& e, Uint32 shownMs, const Flow& f) {
-    if (!f.pressOnly) return is_button(e);
+    if (!f.pressOnly) return is_button(e) || (e.type == SDL_MOUSEBUTTONDOWN && touch_controls_shown());
     return (is_press(e) || e.type == SDL_MOUSEBUTTONDOWN) && shownMs >= SCREEN_GUARD_MS;
 }
 

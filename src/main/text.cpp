@@ -13,8 +13,9 @@ struct TextStyle {
 };
 
 // The first row also stands for every unknown code.
-const std::array<TextStyle, 4> textStyles = {{
+const std::array<TextStyle, 5> textStyles = {{
     {STYLE_STATUS, &prompt, {0, 0, 0, 0}},
+    {STYLE_STATUS_LARGE, &promptLarge, {0, 0, 0, 0}},
     {STYLE_TIP, &hint, {192, 192, 255, 0}},
     {STYLE_BODY, &body, {0, 0, 0, 0}},
     {STYLE_HEADLINE, &headline, {208, 208, 208, 0}},
@@ -30,6 +31,8 @@ const TextStyle& text_style(int code) {
 
 constexpr int STATUS_X = 7;
 constexpr int STATUS_Y = 7;
+// The larger status line's two lines stay within the top two rows of cells.
+constexpr int LARGE_STATUS_Y = 2;
 constexpr int STATUS_BUFFER = 512;
 constexpr int LINE_BUFFER = 256;
 
@@ -134,7 +137,8 @@ void format_status(char* buf, size_t size) {
 void draw_status() {
     char buf[STATUS_BUFFER];
     format_status(buf, sizeof buf);
-    draw_text(STYLE_STATUS, STATUS_X, STATUS_Y, buf);
+    if (promptLarge && picture_shown_small()) draw_text(STYLE_STATUS_LARGE, STATUS_X, LARGE_STATUS_Y, buf);
+    else draw_text(STYLE_STATUS, STATUS_X, STATUS_Y, buf);
 }
 
 void draw_panel() {
@@ -148,15 +152,26 @@ void draw_bg() {
     draw_status();
 }
 
-void load_tips(const std::string& folder) {
-    const std::string text = read_data_text(text_file_in(folder, "tips.txt").c_str(), TIP_SLOTS * READ_LIMIT);
-    tipsCount = 0;
-    activeTip = 0;
-    if (text.empty()) return;
+namespace {
+
+int read_tips(const std::string& path, std::array<std::string, TIP_SLOTS>& into) {
+    const std::string text = read_data_text(path.c_str(), TIP_SLOTS * READ_LIMIT);
     size_t pos = 0;
     int count = 0;
-    while (count < TIP_SLOTS && next_data_line(text, pos, tips[count])) count++;
-    tipsCount = count;
+    while (count < TIP_SLOTS && next_data_line(text, pos, into[static_cast<size_t>(count)])) count++;
+    return count;
+}
+
+}  // namespace
+
+// The touch wording is the one beside the tips: a pack with tips of its own
+// and no touch wording of its own has none, rather than the game's.
+void load_tips(const std::string& folder) {
+    const bool own = file_in(folder, "tips.txt");
+    activeTip = 0;
+    tipsCount = read_tips(text_file_in(folder, "tips.txt"), tips);
+    touchTipsCount = read_tips(own ? folder + "/tips-touch.txt" : "tips-touch.txt", touchTips);
+    if (touchTipsCount != tipsCount) touchTipsCount = 0;
 }
 
 // An apostrophe and a level character put that object's picture before the
@@ -164,7 +179,8 @@ void load_tips(const std::string& folder) {
 void draw_tip() {
     draw_text(STYLE_TIP, TIP_X, TIP_HEADING_Y, "Tip:");
     if (activeTip < tipsCount) {
-        const std::string& tip = tips[activeTip];
+        const bool touch = activeTip < touchTipsCount && touch_controls_shown();
+        const std::string& tip = touch ? touchTips[activeTip] : tips[activeTip];
         const char* text = tip.c_str();
         int x = TIP_X;
         if (tip[0] == '\'') {

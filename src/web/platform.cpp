@@ -29,6 +29,16 @@ bool can_quit() { return false; }
 
 bool window_can_scale() { return false; }
 
+// The page says what it shows (index.html's layout): the touch controls once
+// the screen is known to take touches, and the picture small on a phone held
+// upright, where the status line's own font would read under 8 CSS pixels.
+EM_JS(int, page_shows_touch_controls, (), { return Module.pageShows && Module.pageShows.touchControls ? 1 : 0; });
+EM_JS(int, page_shows_picture_small, (), { return Module.pageShows && Module.pageShows.pictureSmall ? 1 : 0; });
+
+bool touch_controls_shown() { return page_shows_touch_controls() != 0; }
+
+bool picture_shown_small() { return page_shows_picture_small() != 0; }
+
 // The player's packs are what the page's Open button and drops have kept
 // (open.js), in a folder the player never sees.
 std::string packs_foot(const std::string&) { return "The page's Open button adds levels and packs"; }

@@ -1,4 +1,6 @@
 // Text styles, the word wrap, the status line, the tips and the screens.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "frontend_test_support.h"
@@ -267,6 +269,41 @@ TEST_F(Tips, AtMost64Tips) {
     load_tips();
     EXPECT_EQ(tipsCount, 64);
     EXPECT_EQ(tips[63], "tip 63");
+}
+
+// The touch wording comes from beside the tips, tip for tip, or not at all.
+TEST_F(Tips, TouchWordingBesideTheTipsWithAsManyLines) {
+    TempDir dir;
+    write_file("tips.txt", "'? Arrows run.\nSpace jumps.\n");
+    write_file("tips-touch.txt", "'? The pad runs.\nJump jumps.\n");
+    load_tips();
+    ASSERT_EQ(tipsCount, 2);
+    ASSERT_EQ(touchTipsCount, 2);
+    EXPECT_EQ(tips[1], "Space jumps.");
+    EXPECT_EQ(touchTips[1], "Jump jumps.");
+
+    write_file("tips-touch.txt", "'? The pad runs.\n");
+    load_tips();
+    EXPECT_EQ(tipsCount, 2);
+    EXPECT_EQ(touchTipsCount, 0) << "a wording short of a tip is not used";
+
+    // A pack's own tips without a touch wording of their own have none.
+    write_file("tips-touch.txt", "'? The pad runs.\nJump jumps.\n");
+    ASSERT_EQ(mkdir("pack", 0755), 0);
+    write_file("pack/tips.txt", "One.\nTwo.\n");
+    load_tips("pack");
+    EXPECT_EQ(tips[0], "One.");
+    EXPECT_EQ(touchTipsCount, 0);
+    write_file("pack/tips-touch.txt", "Uno.\nDos.\n");
+    load_tips("pack");
+    ASSERT_EQ(touchTipsCount, 2);
+    EXPECT_EQ(touchTips[0], "Uno.");
+    // A pack without tips has the game's, and their touch wording.
+    ASSERT_EQ(mkdir("bare", 0755), 0);
+    load_tips("bare");
+    EXPECT_EQ(tips[0], "'? Arrows run.");
+    ASSERT_EQ(touchTipsCount, 2);
+    EXPECT_EQ(touchTips[0], "'? The pad runs.");
 }
 
 TEST_F(Tips, NoFileNoTips) {

@@ -22,9 +22,11 @@ foreach(level ${shipped_levels})
 endforeach()
 
 # --coverage: together the levels use every level character; --tips: every
-# tip's icon fits the screens' panel.
+# tip's icon fits the screens' panel; --touch-tips: the touch wording has a
+# line for each tip, with its icon.
 add_test(NAME LevelCheck.shipped
-  COMMAND levelcheck --coverage --tips ${PROJECT_SOURCE_DIR}/data/tips.txt ${shipped_levels})
+  COMMAND levelcheck --coverage --tips ${PROJECT_SOURCE_DIR}/data/tips.txt
+          --touch-tips ${PROJECT_SOURCE_DIR}/data/tips-touch.txt ${shipped_levels})
 
 add_executable(test_levelkit ${CMAKE_CURRENT_LIST_DIR}/test_levelkit.cpp)
 target_link_libraries(test_levelkit PRIVATE brakkel_levelkit GTest::gtest_main)

@@ -349,4 +349,31 @@ TEST(TipCheck, ReportsEachFaultWithItsLine) {
     }
 }
 
+TEST(TouchTipCheck, ALineForEachTipWithItsIcon) {
+    EXPECT_TRUE(levelkit::check_touch_tips("'O Rings.\nPress Space.\n\n", "'O Rings.\r\nTouch Jump.\n\n").empty());
+    // The shipped wording, line for line.
+    EXPECT_TRUE(levelkit::check_touch_tips("'? Arrows run.\n'B Shift bombs.", "'? The pad runs.\n'B Bomb bombs.\n").empty());
+}
+
+TEST(TouchTipCheck, ReportsACountAnIconAndTheTipsOwnFaults) {
+    const struct {
+        const char* fault;
+        const char* tips;
+        const char* touch;
+        const char* says;
+    } cases[] = {
+        {"a line short", "A.\nB.\nC.\n", "A.\nB.\n", "2 touch wordings for 3 tips"},
+        {"a line more", "A.\n", "A.\n\n", "2 touch wordings for 1 tips"},
+        {"another icon", "One.\n'H Heart.\n", "One.\n'L Heart.\n", "line 2: the touch wording's icon is 'L', the tip's 'H'"},
+        {"an icon lost", "'H Heart.\n", "Heart.\n", "line 1: the touch wording's icon is none, the tip's 'H'"},
+        {"a tip's fault", "'HHeart.\n", "'HHeart.\n", "touch wording, line 1: no space after the icon's 'H'"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> reports = levelkit::check_touch_tips(c.tips, c.touch);
+        bool found = false;
+        for (const std::string& r : reports) found = found || r.find(c.says) != std::string::npos;
+        EXPECT_TRUE(found) << c.fault << " gave " << reports.size() << " reports" << (reports.empty() ? "" : ": " + reports[0]);
+    }
+}
+
 }  // namespace

@@ -172,10 +172,12 @@ class Browser:
     that no authority signed (a test's own, for https)."""
 
     def __init__(self, width=1280, height=720, touch=False, profile=None, pixel_ratio=1, network_log=False,
-                 any_certificate=False):
+                 any_certificate=False, autoplay=True):
         options = Options()
-        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--autoplay-policy=no-user-gesture-required"):
+        # autoplay=False keeps the browser's own rule: no sound before the
+        # player has pressed something on the page.
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu") + (
+                ("--autoplay-policy=no-user-gesture-required",) if autoplay else ()):
             options.add_argument(flag)
         if any_certificate:
             options.add_argument("--ignore-certificate-errors")

@@ -209,7 +209,7 @@ def touch_session(server):
         b.touch("touchEnd", [])
         after = b.js(layout)
         check([h[1:] for h in held] == [a[1:] for a in before] and after == before
-              and [h[0] for h in held if h[0].endswith(" held")] == ["control up held", "control down held"],
+              and [h[0].split()[1] for h in held if "held" in h[0].split()] == ["up", "down"],
               "held controls light up and stay in place, and let go they look as before")
     finally:
         errors = [m for m in b.console() if m["level"] == "SEVERE"]
