@@ -55,6 +55,14 @@ return { canvas: box(document.getElementById("canvas")), controls: controls, too
 """
 
 
+def keep_shot(b, name):
+    """The page as it looks, kept in the folder BRAKKEL_SHOTS names, for a
+    person to look at; nothing without it."""
+    folder = os.environ.get("BRAKKEL_SHOTS")
+    if folder:
+        b.driver.save_screenshot(os.path.join(folder, name))
+
+
 def phone(width, height, autoplay=False):
     b = browser.Browser(width=width, height=height, touch=True, pixel_ratio=3, autoplay=autoplay)
     b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": TEXTS})
@@ -183,7 +191,7 @@ def upright(server, data):
               'a tap on the picture ends "Get Ready..."')
         heard, levels = audible(b)
         check(heard, "the level's music is heard after the taps (peaks %s)" % ", ".join("%.3f" % v for v in levels))
-        b.driver.save_screenshot(os.path.join(os.environ.get("BRAKKEL_SHOTS", "/tmp"), "phone-upright.png"))
+        keep_shot(b, "phone-upright.png")
     finally:
         problems = console_problems(b)
         check(not problems, "upright, no warning or error in the console" + problems)
@@ -212,7 +220,7 @@ def sideways(server):
         letters = status_letters(ready)
         check(letters * 1.25 >= READABLE, "sideways, the status line's usual letters are %.1f CSS px high"
               % (letters * 1.25))
-        b.driver.save_screenshot(os.path.join(os.environ.get("BRAKKEL_SHOTS", "/tmp"), "phone-sideways.png"))
+        keep_shot(b, "phone-sideways.png")
     finally:
         problems = console_problems(b)
         check(not problems, "sideways, no warning or error in the console" + problems)
