@@ -48,6 +48,8 @@ constexpr DefaultBinding defaults[PLAY_ACTIONS] = {
     {PlayAction::pause, {"p", "pause"}, 11},
 };
 
+constexpr const char* RENDERER_NAMES[] = {"auto", "software", "opengl"};
+
 constexpr bool defaults_in_order() {
     for (int i = 0; i < PLAY_ACTIONS; i++)
         if (static_cast<int>(defaults[i].action) != i) return false;
@@ -200,6 +202,17 @@ bool make_folders(const std::string& folder, std::string& why) {
 // Settings
 // ---------------------------------------------------------------------------
 
+const char* renderer_name(Renderer r) { return RENDERER_NAMES[static_cast<int>(r)]; }
+
+bool parse_renderer(const std::string& name, Renderer& r) {
+    for (int i = 0; i < 3; i++)
+        if (name == RENDERER_NAMES[i]) {
+            r = static_cast<Renderer>(i);
+            return true;
+        }
+    return false;
+}
+
 Settings default_settings() {
     Settings s;
     for (const DefaultBinding& d : defaults) {
@@ -318,6 +331,10 @@ bool parse_settings(const std::string& text, Settings& s, std::vector<std::strin
         } else if (k == "scale") {
             if (e.value == "auto") s.scale = 0;
             else ok = parse_number(e.value, 1, MAX_SCALE, s.scale);
+        } else if (k == "renderer") {
+            ok = parse_renderer(e.value, s.renderer);
+        } else if (k == "fill_screen") {
+            ok = parse_yes_no(e.value, s.fillScreen);
         } else if (key_slot(k, action, slot)) {
             if (e.value == "none") continue;
             if (!valid_key_name(e.value)) {
@@ -354,6 +371,8 @@ std::string format_settings(const Settings& s) {
     out += "sound_volume = " + std::to_string(s.soundVolume) + "\n";
     out += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
     out += "scale = " + (s.scale ? std::to_string(s.scale) : std::string("auto")) + "\n";
+    out += std::string("renderer = ") + renderer_name(s.renderer) + "\n";
+    out += std::string("fill_screen = ") + (s.fillScreen ? "yes" : "no") + "\n";
     for (int a = 0; a < PLAY_ACTIONS; a++)
         for (int k = 0; k < KEYS_PER_ACTION; k++) {
             const std::string& key = s.keys[static_cast<size_t>(a)][static_cast<size_t>(k)];

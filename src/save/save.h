@@ -29,11 +29,22 @@ constexpr int MAX_PAD_BUTTON = 31;
 constexpr int NO_BUTTON = -1;
 constexpr size_t MAX_KEY_NAME = 32;
 
+// How the picture reaches the display: chosen by the machine (auto), SDL 2's
+// software renderer, or OpenGL on a graphics card.
+enum class Renderer { automatic, software, opengl };
+// As the file and the command line name them: "auto", "software", "opengl".
+const char* renderer_name(Renderer r);
+bool parse_renderer(const std::string& name, Renderer& r);
+
 struct Settings {
     int musicVolume = MAX_VOLUME;
     int soundVolume = MAX_VOLUME;
     bool fullscreen = false;
     int scale = 0;  // 0: the largest that fits the desktop
+    Renderer renderer = Renderer::automatic;  // taken at start-up
+    // The full screen filled, its aspect kept, rather than the picture
+    // magnified by the largest whole factor on black.
+    bool fillScreen = false;
     // Key names as the game's input code names them; "" for none.
     std::array<std::array<std::string, KEYS_PER_ACTION>, PLAY_ACTIONS> keys;
     std::array<int, PLAY_ACTIONS> padButtons{};

@@ -38,7 +38,8 @@ save::Settings parsed_settings(const std::string& text, std::vector<std::string>
 
 bool same(const save::Settings& a, const save::Settings& b) {
     return a.musicVolume == b.musicVolume && a.soundVolume == b.soundVolume && a.fullscreen == b.fullscreen &&
-           a.scale == b.scale && a.keys == b.keys && a.padButtons == b.padButtons;
+           a.scale == b.scale && a.renderer == b.renderer && a.fillScreen == b.fillScreen && a.keys == b.keys &&
+           a.padButtons == b.padButtons;
 }
 
 const std::string& key(const save::Settings& s, PlayAction a, int slot) {
@@ -57,12 +58,16 @@ TEST(Settings, RoundTripsAtEveryLimit) {
     EXPECT_EQ(notes, std::vector<std::string>{});
 
     PlayAction clash;
-    for (const auto& [music, sound, full, scale] :
-         {std::tuple{0, 10, true, 16}, std::tuple{10, 0, false, 1}, std::tuple{5, 5, true, 0}}) {
+    using save::Renderer;
+    for (const auto& [music, sound, full, scale, renderer, fill] :
+         {std::tuple{0, 10, true, 16, Renderer::software, true}, std::tuple{10, 0, false, 1, Renderer::opengl, false},
+          std::tuple{5, 5, true, 0, Renderer::automatic, true}}) {
         s.musicVolume = music;
         s.soundVolume = sound;
         s.fullscreen = full;
         s.scale = scale;
+        s.renderer = renderer;
+        s.fillScreen = fill;
         ASSERT_TRUE(save::bind_key(s, PlayAction::jump, 1, "a key of thirty-two characters!!", clash));
         ASSERT_TRUE(save::bind_key(s, PlayAction::skip, 0, "=", clash));
         ASSERT_TRUE(save::bind_pad_button(s, PlayAction::skip, save::MAX_PAD_BUTTON, clash));
@@ -97,6 +102,8 @@ TEST(Settings, BadValuesKeepTheirDefaultsAndUnknownLinesAreSkipped) {
         "sound_volume = -1\n"
         "fullscreen = maybe\n"
         "scale = 17\n"
+        "renderer = direct3d\n"
+        "fill_screen = 1\n"
         "colour = blue\n"
         "key.fly.1 = f\n"
         "key.jump.3 = f\n"
@@ -114,6 +121,8 @@ TEST(Settings, BadValuesKeepTheirDefaultsAndUnknownLinesAreSkipped) {
     EXPECT_EQ(s.soundVolume, 3) << "a later good line is taken";
     EXPECT_EQ(s.fullscreen, d.fullscreen);
     EXPECT_EQ(s.scale, d.scale);
+    EXPECT_EQ(s.renderer, d.renderer);
+    EXPECT_EQ(s.fillScreen, d.fillScreen);
     EXPECT_EQ(s.keys, d.keys);
     EXPECT_EQ(s.padButtons, d.padButtons);
     const std::vector<std::string> expected = {
@@ -121,14 +130,16 @@ TEST(Settings, BadValuesKeepTheirDefaultsAndUnknownLinesAreSkipped) {
         "line 4: sound_volume = -1: not a value it can have: the default is kept",
         "line 5: fullscreen = maybe: not a value it can have: the default is kept",
         "line 6: scale = 17: not a value it can have: the default is kept",
-        "line 7: colour = blue: unknown: skipped",
-        "line 8: key.fly.1 = f: unknown: skipped",
-        "line 9: key.jump.3 = f: unknown: skipped",
-        "line 10: key.jump.2 = left: the key is left's already: skipped",
-        "line 11: key.bomb.2 = \x01: not a key name: skipped",
-        "line 12: pad.jump = 32: not a button from 0 to 31: the default is kept",
-        "line 13: pad.bomb = 2: the button is jump's already: skipped",
-        "line 14: no \"key = value\": skipped",
+        "line 7: renderer = direct3d: not a value it can have: the default is kept",
+        "line 8: fill_screen = 1: not a value it can have: the default is kept",
+        "line 9: colour = blue: unknown: skipped",
+        "line 10: key.fly.1 = f: unknown: skipped",
+        "line 11: key.jump.3 = f: unknown: skipped",
+        "line 12: key.jump.2 = left: the key is left's already: skipped",
+        "line 13: key.bomb.2 = \x01: not a key name: skipped",
+        "line 14: pad.jump = 32: not a button from 0 to 31: the default is kept",
+        "line 15: pad.bomb = 2: the button is jump's already: skipped",
+        "line 16: no \"key = value\": skipped",
     };
     EXPECT_EQ(notes, expected);
 }
