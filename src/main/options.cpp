@@ -37,6 +37,10 @@ constexpr const char* USAGE =
     "  --scale N          magnify the window N times (1 to 16; default: the\n"
     "                     largest that fits the desktop)\n"
     "  --fullscreen       start in the full screen (F11 or Alt+Enter toggles it)\n"
+    "  --renderer R       how the picture reaches the display: software (SDL's\n"
+    "                     own renderer), opengl (the graphics card, in step with\n"
+    "                     the display) or auto (opengl where a graphics card\n"
+    "                     does it; the default)\n"
     "  --classic          the original flow: screens end on any button, a quit\n"
     "                     on a screen during play is dropped\n"
     "  --help             show this help and exit\n"
@@ -46,7 +50,7 @@ constexpr const char* USAGE =
     "$BRAKKEL_DATA_DIR, then where the game was installed.\n";
 
 enum OptionCode { OPT_SCALE = 256, OPT_FULLSCREEN, OPT_CLASSIC, OPT_HELP, OPT_VERSION, OPT_DATA, OPT_LEVEL, OPT_LEVEL_FILE, OPT_RECORD, OPT_PLAY, OPT_EDIT,
-                  OPT_SHARE_LINK, OPT_SHARE_DEMO, OPT_SITE };
+                  OPT_SHARE_LINK, OPT_SHARE_DEMO, OPT_SITE, OPT_RENDERER };
 
 constexpr option longOptions[] = {
     {"data", required_argument, nullptr, OPT_DATA},
@@ -60,6 +64,7 @@ constexpr option longOptions[] = {
     {"site", required_argument, nullptr, OPT_SITE},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+    {"renderer", required_argument, nullptr, OPT_RENDERER},
     {"classic", no_argument, nullptr, OPT_CLASSIC},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
@@ -136,6 +141,10 @@ Options parse_options(int argc, char** argv) {
         switch (code) {
         case OPT_SCALE: options.window.scale = parse_number(optarg, 1, MAX_SCALE, "invalid scale"); break;
         case OPT_FULLSCREEN: options.window.fullscreen = true; break;
+        case OPT_RENDERER:
+            if (!save::parse_renderer(optarg, options.window.renderer)) usage_error("invalid renderer", optarg);
+            options.window.rendererGiven = true;
+            break;
         case OPT_CLASSIC: options.classic = true; break;
         case OPT_DATA: options.dataDir = optarg; break;
         case OPT_LEVEL:

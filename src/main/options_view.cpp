@@ -1,5 +1,7 @@
-// The options: volumes, the window, key and pad bindings, the list of the
-// controls and the defaults. Every change is at work at once and saved.
+// The options: volumes, the window and its presentation, key and pad
+// bindings, the list of the controls and the defaults. Every change is at
+// work at once and saved, but for the renderer, which is taken at the next
+// start.
 #include <string>
 
 #include "frontend.h"
@@ -21,11 +23,19 @@ constexpr const char* TOUCH_LABELS[save::PLAY_ACTIONS] = {
 const MenuLook OPTIONS_LOOK = {40, 62, 400, 7, false, {250}};
 const MenuLook CONTROLS_LOOK = {40, 62, 400, 7, false, {120, 300}};
 
-enum OptionRow { MUSIC, SOUND, FULL_SCREEN, SCALE, KEYS, PAD, CONTROLS, DEFAULTS, BACK };
+enum OptionRow { MUSIC, SOUND, FULL_SCREEN, SCALE, RENDERER, KEYS, PAD, CONTROLS, DEFAULTS, BACK };
+
+constexpr const char* RENDERER_LABELS[] = {"Auto", "Software", "OpenGL"};
 
 std::string on_off(bool on) { return on ? "On" : "Off"; }
 
 std::string scale_text(int scale) { return scale == 0 ? "Auto" : std::to_string(scale) + "x"; }
+
+// The setting, and the renderer at work where the platform chose one.
+std::string renderer_text(save::Renderer r) {
+    const std::string asked = RENDERER_LABELS[static_cast<int>(r)];
+    return presentationInUse.empty() ? asked : asked + ", now " + presentationInUse;
+}
 
 std::string key_text(const std::string& name) { return name.empty() ? "-" : shown_key_name(name); }
 
@@ -40,6 +50,7 @@ menu::Menu options_menu() {
         {"Sound volume\t" + std::to_string(s.soundVolume)},
         {"Full screen\t" + on_off(s.fullscreen)},
         {"Window scale\t" + scale_text(s.scale), menu::Choice::none, window_can_scale()},
+        {"Renderer\t" + renderer_text(s.renderer), menu::Choice::none, window_can_scale()},
         {"Keys"},
         {"Pad buttons"},
         {"Controls"},
@@ -74,6 +85,9 @@ void change_option(int row, int step) {
     case SCALE:
         s.scale = stepped(s.scale, step, 0, largest_scale());
         rescale_window(s.scale);
+        break;
+    case RENDERER:
+        s.renderer = static_cast<save::Renderer>(stepped(static_cast<int>(s.renderer), step, 0, 2));
         break;
     default: return;
     }

@@ -1,7 +1,10 @@
-// What SDL 1.2 cannot tell: the desktop's usable area and the layouts of
-// known pads. On a desktop the SDL 1.2 library is sdl12-compat, which runs on
-// SDL 2; these are asked of that SDL 2, found among the loaded libraries.
-// Without it both answers are "unknown" and the callers fall back.
+// What SDL 1.2 cannot tell or do: the desktop's usable area, the layouts of
+// known pads, and the presentation's part (sdl2_bridge.h). On a desktop the
+// SDL 1.2 library is sdl12-compat, which runs on SDL 2; these are asked of
+// that SDL 2, found among the loaded libraries. Without it every answer is
+// "unknown" and the callers fall back.
+#include "sdl2_bridge.h"
+
 #include <dlfcn.h>
 
 #include "frontend.h"
@@ -42,6 +45,10 @@ enum ControllerButton {
 
 constexpr int AXIS_LEFT_X = 0;
 constexpr int AXIS_LEFT_Y = 1;
+
+constexpr Uint32 WINDOW_OPENGL = 0x2;
+constexpr Uint32 WINDOW_HIDDEN = 0x8;
+constexpr unsigned GL_RENDERER_NAME = 0x1F01;
 
 // Only once sdl12-compat has loaded it: this never loads a library itself.
 template <typename F>
@@ -111,4 +118,25 @@ bool known_pad_layout(int index, PadLayout& layout) {
     }
     close(controller);
     return true;
+}
+
+bool probe_opengl_renderer(std::string& renderer) {
+    const auto createWindow = sdl2_function<void* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+    const auto destroyWindow = sdl2_function<void (*)(void*)>("SDL_DestroyWindow");
+    const auto createContext = sdl2_function<void* (*)(void*)>("SDL_GL_CreateContext");
+    const auto deleteContext = sdl2_function<void (*)(void*)>("SDL_GL_DeleteContext");
+    const auto procAddress = sdl2_function<void* (*)(const char*)>("SDL_GL_GetProcAddress");
+    if (!createWindow || !destroyWindow || !createContext || !deleteContext || !procAddress) return false;
+    void* window = createWindow("", 0, 0, 1, 1, WINDOW_OPENGL | WINDOW_HIDDEN);
+    if (!window) return false;
+    bool made = false;
+    if (void* context = createContext(window)) {
+        const auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(procAddress("glGetString"));
+        const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+        made = name != nullptr;
+        if (made) renderer = reinterpret_cast<const char*>(name);
+        deleteContext(context);
+    }
+    destroyWindow(window);
+    return made;
 }

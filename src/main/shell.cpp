@@ -187,6 +187,7 @@ void load_saved_state(const Options& options, WindowOptions& window) {
     load_profile(true, options.play.empty());
     if (window.scale == 0) window.scale = profile.settings.scale;
     window.fullscreen = window.fullscreen || profile.settings.fullscreen;
+    if (!window.rendererGiven) window.renderer = profile.settings.renderer;
 }
 
 // A file named on the command line: a pack (a folder or a zip) or a level.

@@ -5,8 +5,8 @@
 
 // Whether the program can end itself: not a page in the browser.
 bool can_quit();
-// Whether the window's magnification is the game's to choose: not in the
-// browser, where the page sizes the picture.
+// Whether the window's magnification and presentation are the game's to
+// choose: not in the browser, where the page sizes and shows the picture.
 bool window_can_scale();
 // What the list of packs says at its foot of where packs come from, given
 // the player's folder of packs ("" for none): that folder on the desktop,

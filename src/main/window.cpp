@@ -1,6 +1,7 @@
 // The window: the 480 x 272 screen magnified by a whole factor with sharp
-// pixels, or the full screen. SDL 1.2 here is sdl12-compat, which does the
-// magnifying itself: the game's code keeps drawing on a 480 x 272 surface.
+// pixels, or the full screen. SDL 1.2 here is sdl12-compat, which magnifies
+// the picture, or the desktop's presentation does (present.cpp): the game's
+// code keeps drawing on a 480 x 272 surface.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,20 +12,6 @@ namespace {
 constexpr int SCREEN_BPP = 32;
 constexpr const char* SCALING_SETTING = "SDL12COMPAT_WINDOW_SCALING";
 constexpr const char* SCALE_METHOD_SETTING = "SDL12COMPAT_SCALE_METHOD";
-
-// How the magnified screen reaches the display, unless the player chose
-// otherwise: SDL 2's own software renderer stretches it into the window's
-// shared-memory image, instead of sdl12-compat drawing it through OpenGL.
-// Without a graphics card OpenGL is Mesa's software renderer, which took
-// 1.5 to 8 ms a frame and varied by as much again; this way takes 0.3 to
-// 3 ms (docs/performance.md).
-constexpr const char* PRESENTATION_SETTINGS[][2] = {
-    {"SDL12COMPAT_OPENGL_SCALING", "0"},
-    {"SDL_RENDER_DRIVER", "software"},
-    // Else SDL 2 would give the software renderer a window image that is
-    // itself drawn through OpenGL.
-    {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
-};
 
 // The desktop minus its panels where SDL can tell, else the whole desktop.
 bool desktop_area(int& w, int& h) {
@@ -50,6 +37,9 @@ void set_window_scaling(int scale) {
 
 }  // namespace
 
+save::Renderer rendererAsked = save::Renderer::automatic;
+std::string presentationInUse;
+
 int largest_scale() {
     int w = 0;
     int h = 0;
@@ -62,14 +52,17 @@ int fitting_scale(int areaW, int areaH) {
     return scale;
 }
 
-// sdl12-compat reads these when SDL starts; a player's own settings win.
+// sdl12-compat reads the scale method when SDL starts; a player's own
+// setting wins.
 void prepare_window() {
     scalingOfThePlayer = std::getenv(SCALING_SETTING) != nullptr;
     setenv(SCALE_METHOD_SETTING, "nearest", 0);
-    for (const auto& [name, value] : PRESENTATION_SETTINGS) setenv(name, value, 0);
 }
 
+// How the picture reaches the display is the platform's to choose as the
+// mode is set, the renderer asked for taken into account.
 SDL_Surface* open_window(const WindowOptions& options) {
+    rendererAsked = options.renderer;
     set_window_scaling(options.scale);
     SDL_Surface* surface = SDL_SetVideoMode(SCREEN_W, SCREEN_H, SCREEN_BPP, SDL_DOUBLEBUF);
     // Opened as a window first, so that leaving the full screen later gives

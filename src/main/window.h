@@ -1,21 +1,33 @@
 // The window (window.cpp) and the pause (pause.cpp).
 #pragma once
 
+#include <string>
+
 #include "brakkel.h"
 #include "menu.h"
+#include "save.h"
 #include "shell.h"
 
 struct WindowOptions {
     int scale = 0;  // the window's magnification; 0: the largest that fits the desktop
     bool fullscreen = false;
+    save::Renderer renderer = save::Renderer::automatic;
+    bool rendererGiven = false;  // by --renderer, over the settings
 };
+
+// The renderer asked for as the window opens, which the platform chooses
+// the presentation by, and the one it took ("software" or "OpenGL"; "" where
+// the platform has no choice, as in the browser).
+extern save::Renderer rendererAsked;
+extern std::string presentationInUse;
 
 // The largest whole magnification of the screen that fits the area, at
 // least 1.
 int fitting_scale(int areaW, int areaH);
 // The largest that fits the desktop here, 1 where it cannot be told.
 int largest_scale();
-// Before SDL starts: sharp pixels when SDL magnifies.
+// Before SDL starts: sharp pixels where SDL magnifies, and whether the
+// player's environment sets the window's magnification.
 void prepare_window();
 // After SDL has started: the video mode, magnified, or the full screen.
 SDL_Surface* open_window(const WindowOptions& options);

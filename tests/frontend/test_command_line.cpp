@@ -57,6 +57,26 @@ TEST(CommandLine, GoodOptions) {
     }
 }
 
+// Given, the renderer wins over the settings', "auto" too.
+TEST(CommandLine, RendererNamesTheWayToTheDisplay) {
+    using save::Renderer;
+    const struct {
+        std::vector<std::string> args;
+        Renderer renderer;
+        bool given;
+    } cases[] = {
+        {{}, Renderer::automatic, false},
+        {{"--renderer", "software"}, Renderer::software, true},
+        {{"--renderer=opengl"}, Renderer::opengl, true},
+        {{"--renderer", "auto"}, Renderer::automatic, true},
+    };
+    for (const auto& c : cases) {
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.window.renderer, c.renderer) << (c.args.empty() ? "none" : c.args.back());
+        EXPECT_EQ(o.window.rendererGiven, c.given) << (c.args.empty() ? "none" : c.args.back());
+    }
+}
+
 TEST(CommandLine, ClassicChoosesTheOriginalFlow) {
     EXPECT_FALSE(parse({}).classic);
     EXPECT_TRUE(parse({"--classic"}).classic);
@@ -77,7 +97,7 @@ TEST(CommandLineDeathTest, BadOptionsPrintTheUsageAndExit64) {
         {"--scale", "99999999999999999999"}, {"--no-such-option"}, {"one.txt", "two.txt"}, {"-s"},
         {"--level", "0"}, {"--level", "1000"}, {"--level", "-3"}, {"--level"},
         {"--record", "a", "--play", "b"}, {"--edit"}, {"--edit", "a", "--play", "b"},
-        {"--edit", "a", "--record", "b"},
+        {"--edit", "a", "--record", "b"}, {"--renderer"}, {"--renderer", "OpenGL"}, {"--renderer", "vulkan"},
     };
     for (const auto& args : cases)
         EXPECT_EXIT(parse(args), ::testing::ExitedWithCode(EXIT_USAGE), "Usage: brakkel") << args[0];

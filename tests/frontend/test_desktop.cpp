@@ -1,11 +1,12 @@
-// The desktop's additions: the window's magnification, the pause, the window
-// keys while a screen waits, and pad hats.
+// The desktop's additions: the window's magnification and presentation, the
+// pause, the window keys while a screen waits, and pad hats.
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend_test_support.h"
+#include "presentation.h"
 
 namespace {
 
@@ -52,35 +53,86 @@ TEST(WindowScale, LargestWholeFactorThatFits) {
     for (const Case& c : cases) EXPECT_EQ(fitting_scale(c.w, c.h), c.scale) << c.w << " x " << c.h;
 }
 
-// How the screen is magnified and shown: the game's choice where the player
-// has none, the player's own setting where there is one.
-TEST(WindowSettings, PlayersOwnSettingsWin) {
-    struct Setting {
-        const char* name;
-        const char* games;
-    };
-    const Setting settings[] = {
-        {"SDL12COMPAT_SCALE_METHOD", "nearest"},
-        {"SDL12COMPAT_OPENGL_SCALING", "0"},
-        {"SDL_RENDER_DRIVER", "software"},
-        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
-    };
-    std::vector<std::pair<const char*, std::string>> saved;
-    for (const Setting& s : settings)
-        if (const char* v = std::getenv(s.name)) saved.push_back({s.name, v});
-
-    for (const Setting& players : settings) {
-        for (const Setting& s : settings) unsetenv(s.name);
-        setenv(players.name, "the player's", 1);
+// Sharp pixels where SDL magnifies, unless the player's environment says
+// otherwise.
+TEST(WindowSettings, NearestNeighbourUnlessThePlayerSaysOtherwise) {
+    const char* before = std::getenv("SDL12COMPAT_SCALE_METHOD");
+    const std::string saved = before ? before : "";
+    for (const char* players : {static_cast<const char*>(nullptr), "linear"}) {
+        if (players) setenv("SDL12COMPAT_SCALE_METHOD", players, 1);
+        else unsetenv("SDL12COMPAT_SCALE_METHOD");
         prepare_window();
-        for (const Setting& s : settings) {
-            const char* v = std::getenv(s.name);
-            EXPECT_STREQ(v, &s == &players ? "the player's" : s.games) << s.name << ", " << players.name << " set";
-        }
+        EXPECT_STREQ(std::getenv("SDL12COMPAT_SCALE_METHOD"), players ? players : "nearest");
     }
+    if (before) setenv("SDL12COMPAT_SCALE_METHOD", saved.c_str(), 1);
+    else unsetenv("SDL12COMPAT_SCALE_METHOD");
+}
 
-    for (const Setting& s : settings) unsetenv(s.name);
-    for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+// ---------------------------------------------------------------------------
+// The presentation: the path and the settings it makes
+// ---------------------------------------------------------------------------
+
+// Each answer of the machine and each setting of the player, and what the
+// game then presents through and sets. The machine is asked only when the
+// choice is its own.
+TEST(Presentation, ChosenByThePlayerThenTheMachine) {
+    using save::Renderer;
+    using P = PresentationPath;
+    const MachineAnswers card = {false, true, true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"};
+    const MachineAnswers llvmpipe = {false, true, true, "llvmpipe (LLVM 15.0.6, 256 bits)"};
+    const MachineAnswers softpipe = {false, true, true, "softpipe"};
+    const MachineAnswers swrast = {false, true, true, "Software Rasterizer"};
+    const MachineAnswers zinkOnLavapipe = {false, true, true, "zink (llvmpipe (LLVM 15.0.6, 256 bits))"};
+    const MachineAnswers noNode = {false, false, false, ""};
+    const MachineAnswers noContext = {false, true, false, ""};
+    const MachineAnswers forced = {true, true, false, ""};
+    const std::string software = "OPENGL_SCALING=0 RENDER_DRIVER=software FRAMEBUFFER_ACCELERATION=0";
+    const std::string opengl = "OPENGL_SCALING=1 RENDER_DRIVER=opengl RENDER_VSYNC=1 SYNC_TO_VBLANK=1";
+    struct Case {
+        const char* what;
+        Renderer asked;
+        PlayerEnvironment players;
+        const MachineAnswers* machine;  // nullptr: must not be asked
+        P path;
+        bool synced;
+        std::string hints;  // as NAME=value, without SDL_ and SDL12COMPAT_
+    };
+    const Case cases[] = {
+        {"a graphics card", Renderer::automatic, {}, &card, P::opengl, true, opengl},
+        {"llvmpipe", Renderer::automatic, {}, &llvmpipe, P::software, false, software},
+        {"softpipe", Renderer::automatic, {}, &softpipe, P::software, false, software},
+        {"swrast", Renderer::automatic, {}, &swrast, P::software, false, software},
+        {"zink on lavapipe", Renderer::automatic, {}, &zinkOnLavapipe, P::software, false, software},
+        {"no render node", Renderer::automatic, {}, &noNode, P::software, false, software},
+        {"no context", Renderer::automatic, {}, &noContext, P::software, false, software},
+        {"LIBGL_ALWAYS_SOFTWARE", Renderer::automatic, {}, &forced, P::software, false, software},
+        {"software asked for", Renderer::software, {}, nullptr, P::software, false, software},
+        {"OpenGL asked for", Renderer::opengl, {}, nullptr, P::opengl, true, opengl},
+        {"the player's driver: software", Renderer::opengl, {{"SDL_RENDER_DRIVER", "software"}}, nullptr,
+         P::software, false, "OPENGL_SCALING=0 FRAMEBUFFER_ACCELERATION=0"},
+        {"the player's driver: another", Renderer::software, {{"SDL_RENDER_DRIVER", "opengles2"}}, nullptr,
+         P::opengl, true, "OPENGL_SCALING=1 RENDER_VSYNC=1 SYNC_TO_VBLANK=1"},
+        {"the player's vsync off", Renderer::automatic, {{"SDL_RENDER_VSYNC", "0"}}, &card, P::opengl, false,
+         "OPENGL_SCALING=1 RENDER_DRIVER=opengl SYNC_TO_VBLANK=1"},
+        {"the player's framebuffer", Renderer::automatic, {{"SDL_FRAMEBUFFER_ACCELERATION", "1"}}, &llvmpipe,
+         P::software, false, "OPENGL_SCALING=0 RENDER_DRIVER=software"},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const Presentation p = choose_presentation(c.asked, c.players, [&] {
+            asked = true;
+            return c.machine ? *c.machine : MachineAnswers{};
+        });
+        EXPECT_EQ(asked, c.machine != nullptr) << c.what;
+        EXPECT_EQ(p.path, c.path) << c.what;
+        EXPECT_EQ(p.syncedToDisplay, c.synced) << c.what;
+        std::string hints;
+        for (const Hint& h : p.hints) {
+            const std::string name = h.name.substr(h.name.find('_') + 1);
+            hints += (hints.empty() ? "" : " ") + name + "=" + h.value;
+        }
+        EXPECT_EQ(hints, c.hints) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,8 @@ AUDIO_CHUNK = 2048 * 4
 # A player's own settings of sdl12-compat and SDL would override the game's.
 GAME_ENV = {"SDL12COMPAT_WINDOW_SCALING": None, "SDL12COMPAT_SCALE_METHOD": None,
             "SDL12COMPAT_OPENGL_SCALING": None, "SDL_RENDER_DRIVER": None,
-            "SDL_FRAMEBUFFER_ACCELERATION": None}
+            "SDL_FRAMEBUFFER_ACCELERATION": None, "SDL_RENDER_VSYNC": None,
+            "SDL12COMPAT_SYNC_TO_VBLANK": None}
 
 kept = None  # where pictures and the sound are kept, if anywhere
 
