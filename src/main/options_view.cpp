@@ -23,7 +23,7 @@ constexpr const char* TOUCH_LABELS[save::PLAY_ACTIONS] = {
 const MenuLook OPTIONS_LOOK = {40, 62, 400, 7, false, {250}};
 const MenuLook CONTROLS_LOOK = {40, 62, 400, 7, false, {120, 300}};
 
-enum OptionRow { MUSIC, SOUND, FULL_SCREEN, SCALE, RENDERER, KEYS, PAD, CONTROLS, DEFAULTS, BACK };
+enum OptionRow { MUSIC, SOUND, FULL_SCREEN, FILL_SCREEN, SCALE, RENDERER, KEYS, PAD, CONTROLS, DEFAULTS, BACK };
 
 constexpr const char* RENDERER_LABELS[] = {"Auto", "Software", "OpenGL"};
 
@@ -49,6 +49,7 @@ menu::Menu options_menu() {
         {"Music volume\t" + std::to_string(s.musicVolume)},
         {"Sound volume\t" + std::to_string(s.soundVolume)},
         {"Full screen\t" + on_off(s.fullscreen)},
+        {"Fill the screen\t" + on_off(s.fillScreen), menu::Choice::none, window_can_scale()},
         {"Window scale\t" + scale_text(s.scale), menu::Choice::none, window_can_scale()},
         {"Renderer\t" + renderer_text(s.renderer), menu::Choice::none, window_can_scale()},
         {"Keys"},
@@ -82,6 +83,9 @@ void change_option(int row, int step) {
     case FULL_SCREEN:
         toggle_fullscreen();
         return;  // the window keeps the setting
+    case FILL_SCREEN:
+        s.fillScreen = !s.fillScreen;  // the next flip fills the screen or not
+        break;
     case SCALE:
         s.scale = stepped(s.scale, step, 0, largest_scale());
         rescale_window(s.scale);

@@ -1,8 +1,12 @@
-// The desktop's presentation. SDL_SetVideoMode stands in for sdl12-compat's
-// own, as the browser's platform stands in for the calls it needs done
-// another way: the game's code sets the mode as SDL 1.2 has it, and this
-// file makes the choice of presentation once, as the first mode is set
-// (presentation.h).
+// The desktop's presentation. SDL_SetVideoMode, SDL_WM_ToggleFullScreen and
+// SDL_Flip stand in for sdl12-compat's own, as the browser's platform stands
+// in for the calls it needs done another way: the game's code sets modes and
+// flips as SDL 1.2 has it, and this file makes the choice of presentation
+// once (presentation.h) and carries it out.
+//
+// The full screen shows the picture magnified by the largest whole factor,
+// centred on black, unless the settings have it filled; filled on OpenGL,
+// it is magnified twice (present_sharp_bilinear).
 #include <dlfcn.h>
 #include <glob.h>
 
@@ -17,6 +21,7 @@ namespace {
 
 bool chosen = false;
 Presentation presentation;
+bool wholeFactors = false;  // as the renderer was last told
 
 template <typename F>
 F next_call(const char* name) {
@@ -62,10 +67,41 @@ void choose_once() {
     presentationInUse = presentation.path == PresentationPath::opengl ? "OpenGL" : "software";
 }
 
+bool fill_wanted() { return profile.settings.fillScreen; }
+
+// The renderer places the picture (and maps the mouse): by whole factors
+// unless the screen is filled.
+void tell_renderer_the_fill() {
+    wholeFactors = !fill_wanted();
+    set_whole_factor_scaling(wholeFactors);
+}
+
+void follow_fill_setting() {
+    if (wholeFactors != !fill_wanted()) tell_renderer_the_fill();
+}
+
 }  // namespace
 
 extern "C" SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
     static const auto setVideoMode = next_call<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     choose_once();
-    return setVideoMode(w, h, bpp, flags);
+    SDL_Surface* s = setVideoMode(w, h, bpp, flags);
+    tell_renderer_the_fill();
+    return s;
+}
+
+extern "C" int SDL_WM_ToggleFullScreen(SDL_Surface* s) {
+    static const auto toggle = next_call<int (*)(SDL_Surface*)>("SDL_WM_ToggleFullScreen");
+    const int done = toggle(s);
+    tell_renderer_the_fill();
+    return done;
+}
+
+extern "C" int SDL_Flip(SDL_Surface* s) {
+    static const auto flip = next_call<int (*)(SDL_Surface*)>("SDL_Flip");
+    follow_fill_setting();
+    const bool screen = s && s == SDL_GetVideoSurface();
+    const bool sharp = screen && presentation.path == PresentationPath::opengl && fill_wanted() &&
+                       present_sharp_bilinear(s);
+    return sharp ? 0 : flip(s);
 }

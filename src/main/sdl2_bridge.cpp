@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include "frontend.h"
 
 namespace {
@@ -46,9 +48,22 @@ enum ControllerButton {
 constexpr int AXIS_LEFT_X = 0;
 constexpr int AXIS_LEFT_Y = 1;
 
+struct Sdl2RendererInfo {
+    const char* name;
+    Uint32 flags;
+    Uint32 textureFormatCount;
+    Uint32 textureFormats[16];
+    int maxTextureW, maxTextureH;
+};
+
 constexpr Uint32 WINDOW_OPENGL = 0x2;
 constexpr Uint32 WINDOW_HIDDEN = 0x8;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+constexpr Uint32 RENDERER_TARGETTEXTURE = 0x8;
+constexpr int TEXTUREACCESS_STREAMING = 1;
+constexpr int TEXTUREACCESS_TARGET = 2;
+constexpr int SCALE_NEAREST = 0;
+constexpr int SCALE_LINEAR = 1;
 
 // Only once sdl12-compat has loaded it: this never loads a library itself.
 template <typename F>
@@ -58,6 +73,21 @@ F sdl2_function(const char* name) {
     F f = reinterpret_cast<F>(dlsym(library, name));
     dlclose(library);  // sdl12-compat keeps its own reference
     return f;
+}
+
+// Looked up once: for the calls made every frame.
+#define SDL2_CALL(name, type) static const auto name = sdl2_function<type>(#name)
+
+// sdl12-compat's own SDL 2 window.
+void* compat_window() {
+    static const auto get = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
+    return get ? get() : nullptr;
+}
+
+void* compat_renderer() {
+    SDL2_CALL(SDL_GetRenderer, void* (*)(void*));
+    void* window = compat_window();
+    return window && SDL_GetRenderer ? SDL_GetRenderer(window) : nullptr;
 }
 
 struct PadControl {
@@ -139,4 +169,81 @@ bool probe_opengl_renderer(std::string& renderer) {
     }
     destroyWindow(window);
     return made;
+}
+
+void set_whole_factor_scaling(bool whole) {
+    SDL2_CALL(SDL_RenderSetIntegerScale, int (*)(void*, int));
+    if (void* renderer = compat_renderer(); renderer && SDL_RenderSetIntegerScale)
+        SDL_RenderSetIntegerScale(renderer, whole ? 1 : 0);
+}
+
+namespace {
+
+// The two textures of the sharp scaling, made anew when the renderer or the
+// whole factor changes.
+struct SharpTextures {
+    void* renderer = nullptr;
+    void* screen = nullptr;     // the game's screen, as it is
+    void* magnified = nullptr;  // the screen by the whole factor
+    int factor = 0;
+};
+SharpTextures sharp;
+
+}  // namespace
+
+bool present_sharp_bilinear(SDL_Surface* screen) {
+    SDL2_CALL(SDL_GetRendererInfo, int (*)(void*, Sdl2RendererInfo*));
+    SDL2_CALL(SDL_GetRendererOutputSize, int (*)(void*, int*, int*));
+    SDL2_CALL(SDL_MasksToPixelFormatEnum, Uint32 (*)(int, Uint32, Uint32, Uint32, Uint32));
+    SDL2_CALL(SDL_CreateTexture, void* (*)(void*, Uint32, int, int, int));
+    SDL2_CALL(SDL_DestroyTexture, void (*)(void*));
+    SDL2_CALL(SDL_SetTextureScaleMode, int (*)(void*, int));
+    SDL2_CALL(SDL_UpdateTexture, int (*)(void*, const Sdl2Rect*, const void*, int));
+    SDL2_CALL(SDL_SetRenderTarget, int (*)(void*, void*));
+    SDL2_CALL(SDL_RenderCopy, int (*)(void*, void*, const Sdl2Rect*, const Sdl2Rect*));
+    SDL2_CALL(SDL_GetRenderDrawColor, int (*)(void*, Uint8*, Uint8*, Uint8*, Uint8*));
+    SDL2_CALL(SDL_SetRenderDrawColor, int (*)(void*, Uint8, Uint8, Uint8, Uint8));
+    SDL2_CALL(SDL_RenderClear, int (*)(void*));
+    SDL2_CALL(SDL_RenderPresent, void (*)(void*));
+    void* renderer = compat_renderer();
+    Sdl2RendererInfo info{};
+    int w = 0;
+    int h = 0;
+    if (!renderer || !SDL_GetRendererInfo || !SDL_GetRendererOutputSize || !SDL_MasksToPixelFormatEnum ||
+        !SDL_CreateTexture || !SDL_DestroyTexture || !SDL_SetTextureScaleMode || !SDL_UpdateTexture ||
+        !SDL_SetRenderTarget || !SDL_RenderCopy || !SDL_GetRenderDrawColor || !SDL_SetRenderDrawColor ||
+        !SDL_RenderClear || !SDL_RenderPresent || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !(info.flags & RENDERER_TARGETTEXTURE) || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        return false;
+    const int factor = std::max(1, std::min(w / screen->w, h / screen->h));
+    if (sharp.renderer != renderer || sharp.factor != factor) {
+        // A renderer made anew has taken its textures with the old one.
+        if (sharp.renderer == renderer) {
+            if (sharp.screen) SDL_DestroyTexture(sharp.screen);
+            if (sharp.magnified) SDL_DestroyTexture(sharp.magnified);
+        }
+        const SDL_PixelFormat* f = screen->format;
+        const Uint32 format = SDL_MasksToPixelFormatEnum(f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+        sharp = {renderer, SDL_CreateTexture(renderer, format, TEXTUREACCESS_STREAMING, screen->w, screen->h),
+                 SDL_CreateTexture(renderer, format, TEXTUREACCESS_TARGET, screen->w * factor, screen->h * factor),
+                 factor};
+        if (!sharp.screen || !sharp.magnified) return false;
+        SDL_SetTextureScaleMode(sharp.screen, SCALE_NEAREST);
+        SDL_SetTextureScaleMode(sharp.magnified, SCALE_LINEAR);
+    }
+    if (!sharp.screen || !sharp.magnified) return false;
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    SDL_UpdateTexture(sharp.screen, nullptr, screen->pixels, screen->pitch);
+    SDL_SetRenderTarget(renderer, sharp.magnified);
+    SDL_RenderCopy(renderer, sharp.screen, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    // Into the logical size sdl12-compat gave the renderer: the largest
+    // that fits with the aspect kept, centred.
+    SDL_RenderCopy(renderer, sharp.magnified, nullptr, nullptr);
+    SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    SDL_RenderPresent(renderer);
+    return true;
 }

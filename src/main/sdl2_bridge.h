@@ -1,10 +1,24 @@
 // What the desktop's presentation asks of SDL 2 beneath sdl12-compat
-// (sdl2_bridge.cpp). Every answer is "no" where there is no SDL 2, and the
-// callers fall back to what SDL 1.2 does.
+// (sdl2_bridge.cpp): the renderer's scaling and a probe of OpenGL. Every
+// answer is "no" where there is no SDL 2, and the callers fall back to what
+// SDL 1.2 does.
 #pragma once
 
 #include <string>
 
+struct SDL_Surface;
+
 // A hidden window with an OpenGL context, made and closed again: false when
 // none could be made, else true with its GL_RENDERER.
 bool probe_opengl_renderer(std::string& renderer);
+
+// The renderer that sdl12-compat presents with: whether its picture is
+// magnified by whole factors only (centred on black) or fills the window
+// with its aspect kept.
+void set_whole_factor_scaling(bool whole);
+
+// The screen magnified to fill the window, aspect kept, the sharpest way a
+// renderer of the graphics card has: by the largest whole factor with
+// nearest neighbour, then to the final size linearly. False when the
+// renderer cannot (no render targets): SDL_Flip then presents.
+bool present_sharp_bilinear(SDL_Surface* screen);

@@ -509,7 +509,7 @@ def run_bindings(start, workdir):
     s = start()
     s.to_title()
     s.choose(TITLE, 2, 4, list_menu, "the options")
-    s.choose(LIST, 5, 10, list_menu, "the keys")
+    s.choose(LIST, 6, 11, list_menu, "the keys")
     # Right is the keys' third row, its second key the fourth.
     prompt = s.choose(LIST, 2, 23, list_menu, "the prompt for a key")
     s.press("d", lambda shot: shot.pixels != prompt.pixels, "the new key")

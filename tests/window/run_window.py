@@ -8,12 +8,17 @@ One screen at a time, since the biggest take a good deal of memory:
 
 1. 1366 x 768, 2560 x 1440 and 3840 x 2160 without a window manager: the
    window's size with no option;
-2. 1920 x 1080 with openbox: `--scale 1` gives 480 x 272 and the title as it
+2. 1920 x 1080, 1366 x 768 and 3840 x 2160 with openbox: `--fullscreen`
+   shows the splash magnified by the largest whole factor that fits (3, 2
+   and 7), centred on black, pixel for pixel; with "Fill the screen" set
+   (fill_screen = yes) it fills the height with the aspect kept, each of
+   the splash's pixels under its centre;
+3. 1920 x 1080 with openbox: `--scale 1` gives 480 x 272 and the title as it
    is; with no option 1440 x 816 and the title magnified 3 times, pixel for
    pixel; F11 and Alt+Enter at the title, and Alt+Enter in play, go to the
-   full screen (the picture centred between black bars) and back; P pauses
-   and resumes, the window losing focus pauses and Space resumes, and
-   Escape quits while paused.
+   full screen (the picture magnified 3 times, centred on black) and back;
+   P pauses and resumes, the window losing focus pauses and Space resumes,
+   and Escape quits while paused.
 
 The sound goes to a file through SDL's "disk" audio driver, which writes
 the mixed output as it is played: what it wrote while the game was paused
@@ -46,6 +51,8 @@ DESKTOPS = [
     ((3840, 2160), (3360, 1904)),
 ]
 MAIN_DESKTOP, MAIN_SCALE = (1920, 1080), 3
+# Screens and the whole factor of the full screen on them.
+FULL_SCREENS = [((1920, 1080), 3), ((1366, 768), 2), ((3840, 2160), 7)]
 
 # Flat ground, the hero at the left between two walls, nothing else: play
 # stands still while the hero does, and the hero cannot run out of sight.
@@ -166,6 +173,40 @@ def letterbox_faults(shot, picture=None):
     return faults
 
 
+def whole_factor_faults(shot, factor, picture=None):
+    """What is wrong with a full-screen shot that should show the game's
+    picture magnified `factor` times, centred on black: with the picture
+    given, every pixel of it as a block of its colour."""
+    w, h = WIDTH * factor, HEIGHT * factor
+    left, top = (shot.width - w) // 2, (shot.height - h) // 2
+    faults = []
+    middle = shot.height // 2
+    lit = [x for x, p in enumerate(shot.pixels[middle * shot.width:(middle + 1) * shot.width])
+           if p != BLACK]
+    column = [y for y in range(shot.height) if shot.at(shot.width // 2, y) != BLACK]
+    if not lit or not column:
+        return ["the middle is black"]
+    # The picture's own edges may be black: the lit span lies within it.
+    if lit[0] < left or lit[-1] >= left + w or column[0] < top or column[-1] >= top + h:
+        faults.append("the picture reaches %d..%d x %d..%d, beyond %dx%d at (%d, %d)"
+                      % (lit[0], lit[-1], column[0], column[-1], w, h, left, top))
+    black = (shot.count(BLACK, 0, 0, shot.width, top) + shot.count(BLACK, 0, top + h, shot.width, shot.height - top - h) +
+             shot.count(BLACK, 0, top, left, h) + shot.count(BLACK, left + w, top, shot.width - left - w, h))
+    if black != shot.width * shot.height - w * h:
+        faults.append("%d pixels around the picture are not black" % (shot.width * shot.height - w * h - black))
+    if picture is None or faults:
+        return faults
+    inside = shot.crop(left, top, w, h)
+    uneven = uneven_block(inside, factor)
+    if uneven is not None:
+        faults.append("the block of the picture's pixel %s is not of one colour" % (uneven,))
+    shown = gs.Shot(WIDTH, HEIGHT, [inside.at(x * factor, y * factor) for y in range(HEIGHT)
+                                    for x in range(WIDTH)])
+    if shown.pixels != picture.pixels:
+        faults.append("the picture differs %s" % first_difference(shown, picture))
+    return faults
+
+
 def hero_templates(workdir):
     """The opaque pixels of the hero's frames, five facing right then five
     facing left, as (dx, dy, colour) lists."""
@@ -213,9 +254,9 @@ class Window(gs.Game):
     window is that picture magnified; picture() gives the whole window.
     headline: whether the data has the font that writes "Paused"."""
 
-    def __init__(self, display, command, workdir, env):
+    def __init__(self, display, command, workdir, env, classic=True):
         self.headline = os.path.exists(os.path.join(workdir, HEADLINE_FONT))
-        gs.Game.__init__(self, display, command, workdir, env=env)
+        gs.Game.__init__(self, display, command, workdir, env=env, classic=classic)
 
     def picture(self):
         return gs.Game.shot(self)
@@ -334,6 +375,47 @@ def run_desktop_sizes(binary, data):
             shutil.rmtree(workdir, ignore_errors=True)
 
 
+def run_full_screens(binary, data):
+    """The splash on the full screen of each size: by the whole factor, and
+    filled when the settings say so (the player's flow, which reads them)."""
+    splash = rgb(gs.read_png(os.path.join(data, "1.png")))
+    for screen, factor in FULL_SCREENS:
+        display = gs.Display(screen, "openbox")
+        try:
+            for fill in (False, True):
+                workdir = make_workdir(data)
+                game = None
+                try:
+                    if fill:
+                        os.makedirs(os.path.join(workdir, "config", "brakkel"))
+                        with open(os.path.join(workdir, "config", "brakkel", "settings.txt"), "w") as f:
+                            f.write("version = 1\nfill_screen = yes\n")
+                    env = dict(GAME_ENV)
+                    game = Window(display, [binary, "--fullscreen"], workdir, env=env,
+                                  classic=not fill)
+                    full = (0, 0) + screen
+                    geometry = game.wait_geometry(lambda g: g == full)
+                    what = "%dx%d%s" % (screen + (", filled" if fill else "",))
+                    check(geometry == full, "%s: --fullscreen fills the screen (got %s)" % (what, geometry))
+
+                    def faults(shot):
+                        return (letterbox_faults(shot, splash) if fill
+                                else whole_factor_faults(shot, factor, splash))
+                    shot = game.picture_until(lambda s: not faults(s), 30)
+                    keep("full-screen-%dx%d%s" % (screen + ("-filled" if fill else "",)), shot)
+                    problems = faults(shot)
+                    check(not problems, "%s: the splash %s (%s)" % (
+                        what, "fills the height with its aspect kept, centred" if fill else
+                        "magnified %d times, centred on black" % factor,
+                        "; ".join(problems) or "as it should"))
+                finally:
+                    if game:
+                        game.kill()
+                    shutil.rmtree(workdir, ignore_errors=True)
+        finally:
+            display.close()
+
+
 def run_unmagnified(display, binary, data, title):
     workdir = make_workdir(data)
     game = None
@@ -362,8 +444,8 @@ ALT_ENTER_ALT_UP_FIRST = ("Alt+Enter, Alt let go first", [("key", "alt+Return")]
 
 def check_fullscreen_toggle(game, keys, where, picture=None, windowed_picture=None):
     """The keys to the full screen and back. The picture is what the full
-    screen must show magnified to fit (None: only the black bars are looked
-    at), windowed_picture what the window must show once back."""
+    screen must show magnified 3 times (None: only the black around it is
+    looked at), windowed_picture what the window must show once back."""
     label, steps = keys
 
     def press():
@@ -378,11 +460,11 @@ def check_fullscreen_toggle(game, keys, where, picture=None, windowed_picture=No
           % (where, label, geometry))
     if geometry == full:
         # The window manager resizes the window first; the picture follows.
-        shot = game.picture_until(lambda s: not letterbox_faults(s, picture), 30)
+        shot = game.picture_until(lambda s: not whole_factor_faults(s, MAIN_SCALE, picture), 30)
         keep("full-screen-" + where.split()[-1], shot)
-        faults = letterbox_faults(shot, picture)
-        check(not faults, "%s, full screen: the picture keeps its aspect, centred between "
-              "black bars (%s)" % (where, "; ".join(faults) or "as it should"))
+        faults = whole_factor_faults(shot, MAIN_SCALE, picture)
+        check(not faults, "%s, full screen: the picture magnified %d times, centred on black "
+              "(%s)" % (where, MAIN_SCALE, "; ".join(faults) or "as it should"))
     press()
     geometry = game.wait_geometry(lambda g: g[2:] == windowed)
     check(geometry[2:] == windowed, "%s, %s again: the %dx window is back (got %dx%d)"
@@ -585,6 +667,7 @@ def main():
     started = time.time()
     try:
         run_desktop_sizes(binary, args.data)
+        run_full_screens(binary, args.data)
         display = gs.Display(MAIN_DESKTOP, "openbox")
         try:
             run_unmagnified(display, binary, args.data, title)
