@@ -48,6 +48,23 @@ enum ControllerButton {
 constexpr int AXIS_LEFT_X = 0;
 constexpr int AXIS_LEFT_Y = 1;
 
+struct Sdl2PixelFormat {
+    Uint32 format;
+    void* palette;
+    Uint8 bitsPerPixel;
+    Uint8 bytesPerPixel;
+    Uint8 padding[2];
+    Uint32 rmask, gmask, bmask, amask;
+};
+
+struct Sdl2Surface {
+    Uint32 flags;
+    Sdl2PixelFormat* format;
+    int w, h;
+    int pitch;
+    void* pixels;
+};
+
 struct Sdl2RendererInfo {
     const char* name;
     Uint32 flags;
@@ -169,6 +186,42 @@ bool probe_opengl_renderer(std::string& renderer) {
     }
     destroyWindow(window);
     return made;
+}
+
+bool window_image(const SDL_Surface* like, WindowImage& image) {
+    SDL2_CALL(SDL_GetWindowSurface, Sdl2Surface* (*)(void*));
+    void* window = compat_window();
+    Sdl2Surface* s = window && SDL_GetWindowSurface ? SDL_GetWindowSurface(window) : nullptr;
+    if (!s || !s->pixels || !s->format || s->format->bytesPerPixel != 4 || like->format->BytesPerPixel != 4) return false;
+    const SDL_PixelFormat* f = like->format;
+    if (s->format->rmask != f->Rmask || s->format->gmask != f->Gmask || s->format->bmask != f->Bmask) return false;
+    image = {static_cast<unsigned char*>(s->pixels), s->pitch, s->w, s->h};
+    return true;
+}
+
+namespace {
+
+// The texture the renderer draws into while the game magnifies, kept with
+// its renderer: a renderer made anew has taken it with the old one.
+struct Aside {
+    void* renderer = nullptr;
+    void* texture = nullptr;
+};
+Aside aside;
+
+}  // namespace
+
+bool draw_renderer_aside(bool on) {
+    SDL2_CALL(SDL_CreateTexture, void* (*)(void*, Uint32, int, int, int));
+    SDL2_CALL(SDL_SetRenderTarget, int (*)(void*, void*));
+    SDL2_CALL(SDL_GetRenderTarget, void* (*)(void*));
+    constexpr Uint32 PIXELFORMAT_RGB888 = 0x16161804;
+    void* renderer = compat_renderer();
+    if (!renderer || !SDL_CreateTexture || !SDL_SetRenderTarget || !SDL_GetRenderTarget) return false;
+    if (!on) return SDL_GetRenderTarget(renderer) == nullptr || SDL_SetRenderTarget(renderer, nullptr) == 0;
+    if (aside.renderer != renderer)
+        aside = {renderer, SDL_CreateTexture(renderer, PIXELFORMAT_RGB888, TEXTUREACCESS_TARGET, 1, 1)};
+    return aside.texture && SDL_SetRenderTarget(renderer, aside.texture) == 0;
 }
 
 void set_whole_factor_scaling(bool whole) {

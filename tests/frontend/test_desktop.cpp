@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend_test_support.h"
+#include "magnify.h"
 #include "presentation.h"
 
 namespace {
@@ -132,6 +133,107 @@ TEST(Presentation, ChosenByThePlayerThenTheMachine) {
             hints += (hints.empty() ? "" : " ") + name + "=" + h.value;
         }
         EXPECT_EQ(hints, c.hints) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The game's own magnifying, on the software path
+// ---------------------------------------------------------------------------
+
+struct Picture {
+    int w, h;
+    std::vector<uint32_t> pixels;
+    Picture(int width, int height, uint32_t fill = 0) : w(width), h(height), pixels(size_t(width * height), fill) {}
+    PixelRows rows(uint32_t colours = 0xffffffff) { return {pixels.data(), w * 4, w, h, colours}; }
+    uint32_t at(int x, int y) const { return pixels[size_t(y * w + x)]; }
+};
+
+// A screen of 4 x 3 pixels, each its own colour.
+Picture small_screen() {
+    Picture screen(4, 3);
+    for (int i = 0; i < 12; i++) screen.pixels[size_t(i)] = 0x010101u * uint32_t(i + 1);
+    return screen;
+}
+
+// Every window pixel: the screen pixel under its centre inside the picture,
+// black outside. What is wrong, or "".
+std::string shown_faults(const Picture& window, const Picture& screen, PictureRect r, uint32_t colours = 0xffffffff) {
+    for (int y = 0; y < window.h; y++)
+        for (int x = 0; x < window.w; x++) {
+            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            const uint32_t want = inside ? screen.at((2 * (x - r.x) + 1) * screen.w / (2 * r.w),
+                                                     (2 * (y - r.y) + 1) * screen.h / (2 * r.h))
+                                         : 0;
+            if ((window.at(x, y) ^ want) & colours)
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(window.at(x, y)) + ", not " + std::to_string(want);
+        }
+    return "";
+}
+
+TEST(Magnifier, WholeFactorsCentredOrFilledWithTheAspectKept) {
+    struct Case {
+        int w, h;
+        bool fill;
+        PictureRect rect;
+    };
+    const Case cases[] = {
+        {12, 9, false, {0, 0, 12, 9}},    // a window of the whole factor
+        {17, 11, false, {2, 1, 12, 9}},   // centred on black
+        {7, 5, false, {1, 1, 4, 3}},      // factor 1
+        {3, 2, false, {0, 0, 3, 2}},      // a window smaller than the screen shows what fits
+        {20, 9, true, {4, 0, 12, 9}},     // the whole height
+        {10, 12, true, {0, 2, 10, 8}},    // the whole width
+        {19, 11, true, {2, 0, 15, 11}},   // a factor of 3.67
+    };
+    for (const Case& c : cases) {
+        Picture screen = small_screen();
+        Picture window(c.w, c.h, 0xdeadbeef);  // what was there before
+        Magnifier m;
+        magnify(m, screen.rows(), window.rows(), c.fill);
+        const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + (c.fill ? " filled" : "");
+        if (c.w >= 4) {
+            EXPECT_EQ(m.rect.x, c.rect.x) << what;
+            EXPECT_EQ(m.rect.y, c.rect.y) << what;
+            EXPECT_EQ(m.rect.w, c.rect.w) << what;
+            EXPECT_EQ(m.rect.h, c.rect.h) << what;
+            EXPECT_EQ(shown_faults(window, screen, m.rect), "") << what;
+        } else {
+            EXPECT_EQ(window.at(2, 1), screen.at(2, 1)) << what;
+        }
+    }
+}
+
+// After the first frame only the rows of the screen whose colours changed
+// are magnified again (a mark left in the window shows what was not); a new
+// window size, the fill, or an image that something else drew in, magnify
+// it all again.
+TEST(Magnifier, OnlyRowsWhoseColoursChangedAreMagnifiedAgain) {
+    constexpr uint32_t COLOURS = 0x00ffffff;
+    constexpr uint32_t MARK = 0x00abcdef;
+    Picture screen = small_screen();
+    Picture window(17, 11);
+    Magnifier m;
+    magnify(m, screen.rows(COLOURS), window.rows(), false);
+    // The picture is 12 x 9 at (2, 1): screen row 0 is window rows 1 to 3.
+    auto marked = [&](int screenRow) { return window.at(5, 1 + 3 * screenRow) == MARK; };
+    for (int row = 0; row < 3; row++) window.pixels[size_t((1 + 3 * row) * 17 + 5)] = MARK;
+
+    screen.pixels[1 * 4 + 2] = 0xff0000;               // a colour of row 1
+    screen.pixels[2 * 4 + 1] |= 0xff000000;            // the padding of row 2
+    magnify(m, screen.rows(COLOURS), window.rows(), false);
+    EXPECT_TRUE(marked(0)) << "row 0 did not change";
+    EXPECT_FALSE(marked(1)) << "row 1 changed";
+    EXPECT_TRUE(marked(2)) << "only the padding of row 2 changed";
+    window.pixels[size_t(1 * 17 + 5)] = screen.at(1, 0);  // the marks away
+    window.pixels[size_t(7 * 17 + 5)] = screen.at(1, 2);
+    EXPECT_EQ(shown_faults(window, screen, m.rect, COLOURS), "") << "row 1 as the screen has it now";
+
+    for (int step = 0; step < 3; step++) {
+        Picture other(step == 0 ? 20 : 17, 11, MARK);
+        if (step == 2) m.stale = true;
+        magnify(m, screen.rows(COLOURS), other.rows(), step == 1);
+        EXPECT_EQ(shown_faults(other, screen, m.rect, COLOURS), "") << step;
     }
 }
 
