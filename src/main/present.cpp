@@ -12,6 +12,8 @@
 // shows the window's image, so that anything standing between the game and
 // SDL sees every flip. On OpenGL the renderer magnifies; the full screen
 // filled is magnified twice there (present_sharp_bilinear).
+#include "present.h"
+
 #include <dlfcn.h>
 #include <glob.h>
 
@@ -27,9 +29,11 @@ namespace {
 
 bool chosen = false;
 Presentation presentation;
+bool waitsForDisplay = false;
 bool wholeFactors = false;  // as the renderer was last told
 bool drawnAside = false;    // the renderer draws aside, the game magnifies
 Magnifier magnifier;
+RefreshClock::time_point flipReturned;
 
 template <typename F>
 F next_call(const char* name) {
@@ -106,6 +110,7 @@ void follow_fill_setting() {
 
 void after_mode_change(SDL_Surface* s) {
     tell_renderer_the_fill();
+    waitsForDisplay = presentation.syncedToDisplay && renderer_waits_for_display();
     WindowImage image;
     drawnAside = software() && s && window_image(s, image) && draw_renderer_aside(true);
     magnifier.stale = true;
@@ -129,6 +134,10 @@ bool magnify_into_window(SDL_Surface* s) {
 
 }  // namespace
 
+bool flips_wait_for_display() { return waitsForDisplay; }
+
+RefreshClock::time_point last_flip_returned() { return flipReturned; }
+
 extern "C" SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
     static const auto setVideoMode = next_call<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     choose_once();
@@ -150,8 +159,13 @@ extern "C" int SDL_Flip(SDL_Surface* s) {
     static const auto flip = next_call<int (*)(SDL_Surface*)>("SDL_Flip");
     follow_fill_setting();
     const bool screen = s && s == SDL_GetVideoSurface();
-    if (screen && !software() && fill_wanted() && present_sharp_bilinear(s)) return 0;
-    // With no image to magnify into, the renderer draws into the window again.
-    if (screen && drawnAside && !magnify_into_window(s)) drawnAside = !draw_renderer_aside(false);
-    return flip(s);
+    const bool sharp = screen && !software() && fill_wanted() && present_sharp_bilinear(s);
+    int done = 0;
+    if (!sharp) {
+        // With no image to magnify into, the renderer draws into the window again.
+        if (screen && drawnAside && !magnify_into_window(s)) drawnAside = !draw_renderer_aside(false);
+        done = flip(s);
+    }
+    flipReturned = RefreshClock::now();  // the display's refresh, where the flip waits for it
+    return done;
 }

@@ -76,6 +76,7 @@ struct Sdl2RendererInfo {
 constexpr Uint32 WINDOW_OPENGL = 0x2;
 constexpr Uint32 WINDOW_HIDDEN = 0x8;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+constexpr Uint32 RENDERER_PRESENTVSYNC = 0x4;
 constexpr Uint32 RENDERER_TARGETTEXTURE = 0x8;
 constexpr int TEXTUREACCESS_STREAMING = 1;
 constexpr int TEXTUREACCESS_TARGET = 2;
@@ -228,6 +229,14 @@ void set_whole_factor_scaling(bool whole) {
     SDL2_CALL(SDL_RenderSetIntegerScale, int (*)(void*, int));
     if (void* renderer = compat_renderer(); renderer && SDL_RenderSetIntegerScale)
         SDL_RenderSetIntegerScale(renderer, whole ? 1 : 0);
+}
+
+bool renderer_waits_for_display() {
+    SDL2_CALL(SDL_GetRendererInfo, int (*)(void*, Sdl2RendererInfo*));
+    Sdl2RendererInfo info{};
+    void* renderer = compat_renderer();
+    return renderer && SDL_GetRendererInfo && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & RENDERER_PRESENTVSYNC);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // What the desktop's presentation asks of SDL 2 beneath sdl12-compat
-// (sdl2_bridge.cpp): the window's image, the renderer's scaling, and a
-// probe of OpenGL. Every answer is "no" where there is no
+// (sdl2_bridge.cpp): the window's image, the renderer's scaling and
+// refresh, and a probe of OpenGL. Every answer is "no" where there is no
 // SDL 2, and the callers fall back to what SDL 1.2 does.
 #pragma once
 
@@ -30,8 +30,9 @@ bool draw_renderer_aside(bool aside);
 
 // The renderer that sdl12-compat presents with: whether its picture is
 // magnified by whole factors only (centred on black) or fills the window
-// with its aspect kept.
+// with its aspect kept, and whether its flip waits for the display.
 void set_whole_factor_scaling(bool whole);
+bool renderer_waits_for_display();
 
 // The screen magnified to fill the window, aspect kept, the sharpest way a
 // renderer of the graphics card has: by the largest whole factor with

@@ -346,7 +346,7 @@ struct PacedFrame {
 // A frame ready to be presented at `ready`, as the main loop paces it.
 PacedFrame pace_frame(RefreshPace& pace, RefreshClock::time_point ready) {
     const RefreshClock::time_point flip = flip_time(pace, ready);
-    return {flip, frame_start_time(pace)};
+    return {flip, frame_start_time(pace, flip)};
 }
 
 // Any point of the monotonic clock will do as the first frame's time.
@@ -422,6 +422,63 @@ TEST(Refresh, AnEarlyFrameWaitsForItsRefresh) {
         const PacedFrame frame = pace_frame(pace, due - early);
         EXPECT_EQ(frame.flip, due) << std::chrono::nanoseconds(early).count() << " ns early";
         EXPECT_EQ(frame.start, due + HALF_REFRESH) << std::chrono::nanoseconds(early).count() << " ns early";
+    }
+}
+
+// Flips that wait for the display: the count follows the refreshes they
+// meet, so a 60 Hz display at any phase, and a 120 Hz one every other
+// refresh, shows a frame every 1/60 s, and a 59.94 Hz one at each of its
+// refreshes, and each frame starts half a refresh after the refresh its flip
+// met, where its ticks are counted; a 144 Hz display, whose refreshes cannot
+// come 1/60 s apart, never shows them faster than that, nor does a driver
+// whose flip does not wait after all.
+TEST(Refresh, FlipsThatWaitForTheDisplayFollowItsRefreshes) {
+    using std::chrono::microseconds;
+    using std::chrono::nanoseconds;
+    const struct {
+        const char* what;
+        RefreshClock::duration period;  // of the display
+        RefreshClock::duration phase;   // of its refreshes against the first frame
+        bool waits;
+        RefreshClock::duration apart;  // of the frames; 0: two of the display's refreshes or more
+    } cases[] = {
+        {"60 Hz", REFRESH_PERIOD, nanoseconds(0), true, REFRESH_PERIOD},
+        {"60 Hz, 5 ms after", REFRESH_PERIOD, microseconds(5000), true, REFRESH_PERIOD},
+        {"60 Hz, 15 ms after", REFRESH_PERIOD, microseconds(15000), true, REFRESH_PERIOD},
+        {"59.94 Hz", nanoseconds(16'683'350), microseconds(12000), true, nanoseconds(16'683'350)},
+        {"120 Hz", REFRESH_PERIOD / 2, microseconds(3000), true, REFRESH_PERIOD},
+        {"144 Hz", nanoseconds(6'944'444), microseconds(1000), true, nanoseconds(0)},
+        {"a flip that does not wait", REFRESH_PERIOD, nanoseconds(0), false, REFRESH_PERIOD},
+    };
+    for (const auto& c : cases) {
+        RefreshPace pace;
+        pace.followsDisplay = true;
+        RefreshClock::time_point start = FIRST;
+        std::vector<RefreshClock::time_point> flips;
+        std::vector<RefreshClock::time_point> starts;
+        for (int i = 0; i < 240; i++) {
+            const RefreshClock::time_point call = flip_time(pace, start + microseconds(1500));
+            RefreshClock::time_point flipped = call;
+            if (c.waits) {  // the display's first refresh from the call on
+                const auto since = (call - (FIRST + c.phase)).count();
+                const auto period = c.period.count();
+                flipped = FIRST + c.phase + nanoseconds((since + period - 1) / period * period);
+            }
+            flips.push_back(flipped);
+            start = std::max(frame_start_time(pace, flipped), flipped);
+            starts.push_back(start);
+        }
+        for (size_t i = 3; i < flips.size(); i++) {  // once the count has met the display
+            const RefreshClock::duration apart = flips[i] - flips[i - 1];
+            if (c.apart.count()) {  // to the nanosecond that a 120 Hz period rounds away
+                ASSERT_LE(std::chrono::abs(apart - c.apart), nanoseconds(1)) << c.what << ", frame " << i;
+                const RefreshClock::duration after = starts[i] - flips[i];
+                ASSERT_EQ(after, c.waits ? HALF_REFRESH : HALF_REFRESH + REFRESH_PERIOD / 4) << c.what << ", frame " << i;
+            } else {
+                ASSERT_GE(apart, 2 * c.period) << c.what << ", frame " << i;
+            }
+        }
+        EXPECT_GE(flips.back() - flips[3], 236 * (REFRESH_PERIOD - microseconds(50))) << c.what;
     }
 }
 
