@@ -24,6 +24,10 @@
 // SECONDS". Pace plays as play does, but records every flip instead of the
 // memory, and first holds the title until the harness writes a byte to the
 // file descriptor in BRAKKEL_BENCH_GO_FD: it looks at the window meanwhile.
+//
+// The desktop's own wait for an event looks first whether one is there
+// (SDL_PollEvent with no event to fill): a look that is answered here as the
+// wait is, with a press waiting.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -400,6 +404,7 @@ int SDL_WaitEvent(SDL_Event* event) {
 }
 
 int SDL_PollEvent(SDL_Event* event) {
+    if (!event) return 1;  // a wait's look: the press it is answered with
     if (playing && event && scripted(event)) return 1;
     return real<int (*)(SDL_Event*)>("SDL_PollEvent")(event);
 }

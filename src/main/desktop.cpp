@@ -1,10 +1,14 @@
 // What differs on the desktop from the browser's page, beside the SDL 2
-// bridge and the frames' pace.
+// bridge, the presentation and the frames' pace.
+#include <dlfcn.h>
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "menu_view.h"
 #include "profile.h"
+#include "sdl2_bridge.h"
 #include "share.h"
 #include "text.h"
 #include "title.h"
@@ -39,3 +43,34 @@ void copy_to_clipboard(const std::string&) {}
 
 // The saved level is the author's own file already.
 void level_file_saved(const std::string&) {}
+
+namespace {
+
+// The longest a wait sleeps between looks at the queue: for a quit that a
+// signal asked for, and a pad plugged in.
+constexpr int LONGEST_SLEEP_MS = 50;
+
+template <typename F>
+F next_call(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// A wait for an event (a screen, a menu, the pause) sleeps until the X
+// server has something for the window, where sdl12-compat's own looks at
+// the queue a hundred times a second: most of what the game costs while it
+// waits. Once an event is there, sdl12-compat's wait takes it. With a pad,
+// whose events no connection brings, and without an X server, sdl12-compat
+// waits all along.
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+    static const auto wait = next_call<int (*)(SDL_Event*)>("SDL_WaitEvent");
+    static const auto peek = next_call<int (*)(SDL_Event*)>("SDL_PollEvent");
+    const int connection = display_connection();
+    if (connection >= 0 && SDL_NumJoysticks() == 0)
+        while (!peek(nullptr)) {
+            pollfd p = {connection, POLLIN, 0};
+            poll(&p, 1, LONGEST_SLEEP_MS);
+        }
+    return wait(event);
+}

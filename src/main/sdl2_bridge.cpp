@@ -73,6 +73,23 @@ struct Sdl2RendererInfo {
     int maxTextureW, maxTextureH;
 };
 
+struct Sdl2Version {
+    Uint8 major, minor, patch;
+};
+
+struct Sdl2WindowInfo {
+    Sdl2Version version;
+    int subsystem;
+    union {
+        struct {
+            void* display;
+            unsigned long window;
+        } x11;
+        Uint8 dummy[64];
+    } info;
+};
+
+constexpr int SYSWM_X11 = 2;
 constexpr Uint32 WINDOW_OPENGL = 0x2;
 constexpr Uint32 WINDOW_HIDDEN = 0x8;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;
@@ -308,4 +325,20 @@ bool present_sharp_bilinear(SDL_Surface* screen) {
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
     SDL_RenderPresent(renderer);
     return true;
+}
+
+int display_connection() {
+    SDL2_CALL(SDL_GetVersion, void (*)(Sdl2Version*));
+    SDL2_CALL(SDL_GetWindowWMInfo, int (*)(void*, Sdl2WindowInfo*));
+    void* window = compat_window();
+    if (!window || !SDL_GetVersion || !SDL_GetWindowWMInfo) return -1;
+    Sdl2WindowInfo info{};
+    SDL_GetVersion(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SYSWM_X11 || !info.info.x11.display) return -1;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return -1;
+    const auto connection = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
+    const int fd = connection ? connection(info.info.x11.display) : -1;
+    dlclose(xlib);
+    return fd;
 }

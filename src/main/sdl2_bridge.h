@@ -39,3 +39,7 @@ bool renderer_waits_for_display();
 // nearest neighbour, then to the final size linearly. False when the
 // renderer cannot (no render targets): SDL_Flip then presents.
 bool present_sharp_bilinear(SDL_Surface* screen);
+
+// The file descriptor of the X server's connection that the window's events
+// come through, -1 where there is none (another video driver).
+int display_connection();
