@@ -1,7 +1,7 @@
 // The real game program, started as a player starts it: how long it takes
 // from its start to the wait on the title image, step by step, how much
-// memory it holds while it plays, and how evenly its frames follow each other
-// in a window on an X server. Each run starts the `brakkel` binary of this
+// memory it holds while it plays, how evenly its frames follow each other
+// in a window on an X server, and what a frame costs there. Each run starts the `brakkel` binary of this
 // build in data/, on SDL's dummy drivers or on an Xvfb server of its own,
 // with game_hooks loaded into it (LD_PRELOAD) to time the steps, answer the
 // waits and play.
@@ -69,8 +69,10 @@ struct Launch {
 struct Setup {
     std::vector<std::string> args;  // the game's command line
     std::string display;            // an X display to play on, else the dummy video driver
-    // Called while the game holds the title in pace mode.
+    // Called while the game holds the title in pace, stand and paused modes.
     std::function<void()> atTitle;
+    // Called once the game plays on from the title, with its process id.
+    std::function<void(pid_t)> inPlay;
 };
 
 // Starts the game in the data directory with the hooks in `mode` and reads
@@ -147,6 +149,7 @@ Launch launch(const std::string& mode, int limitSeconds, const Setup& setup = {}
             if (setup.atTitle) setup.atTitle();
             (void)!write(go[1], "g", 1);
             toldToGo = true;
+            if (setup.inPlay) setup.inPlay(pid);
         }
     }
     close(fds[0]);
@@ -417,18 +420,19 @@ double machine_cpu_ms() {
     return (user + nice + system + irq + softirq + steal) * 1e3 / sysconf(_SC_CLK_TCK);
 }
 
-// An Xvfb server of its own, 1920 x 1080 x 24, on whichever display is free
-// (-displayfd). -noreset keeps it as it is when a client leaves. Optionally
-// a window manager runs on it, which the full screen needs.
+// An Xvfb server of its own, 1920 x 1080 x 24 unless told otherwise, on
+// whichever display is free (-displayfd). -noreset keeps it as it is when a
+// client leaves. Optionally a window manager runs on it, which the full
+// screen needs.
 class XServer {
 public:
-    explicit XServer(const char* manager) {
+    explicit XServer(const char* manager, const char* size = "1920x1080x24") {
         int fds[2];
         if (pipe(fds) != 0) {
             error_ = "no pipe for Xvfb";
             return;
         }
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                          "-nolisten", "tcp", "-noreset"},
                         "");
         close(fds[1]);
@@ -497,7 +501,51 @@ double percentile(std::vector<double> v, double p) {
 }
 
 constexpr double PACE_SECONDS = 10;
-constexpr double PACE_GOAL_MS = 17.5;  // 99 % of the intervals at most this long
+constexpr double PACE_GOAL_MS = 17.5;  // the intervals counted as over the goal in over_goal_pct
+// The 99th percentile's goal: this much above that of a thread that only
+// sleeps, in the same run.
+constexpr double PACE_OVER_FLOOR_MS = 0.8;
+constexpr double FOUR_TICKS_GOAL_PCT = 99;
+
+// The ticks of the frames a demo recorded: how many frames, and how many of
+// them ran 4 ticks. A frame of no ticks, which shows a screen between
+// levels (or is the first of play, or the last), and the frame after it,
+// whose time starts anew after the screen, are left out. The demo's
+// "frames" lines give the ticks of successive frames (N*T: N frames of T
+// ticks).
+struct TickCounts {
+    int frames = 0;
+    int four = 0;
+    std::map<int, int> byTicks;
+};
+
+TickCounts tick_counts(const std::string& path) {
+    TickCounts t;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return t;
+    std::vector<int> ticks;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first != "frames") continue;
+        for (std::string entry; words >> entry;) {
+            const size_t star = entry.find('*');
+            const int count = star == std::string::npos ? 1 : std::atoi(entry.c_str());
+            const int each = std::atoi(entry.c_str() + (star == std::string::npos ? 0 : star + 1));
+            ticks.insert(ticks.end(), static_cast<size_t>(std::max(count, 0)), each);
+        }
+    }
+    std::fclose(f);
+    for (size_t i = 0; i < ticks.size(); i++) {
+        if (ticks[i] == 0 || (i > 0 && ticks[i - 1] == 0)) continue;
+        t.frames++;
+        t.four += ticks[i] == 4;
+        t.byTicks[ticks[i]]++;
+    }
+    return t;
+}
 
 // The game played as in BM_PlayMemory, for 10 s, in a window on an Xvfb
 // server of its own: unmagnified (--scale 1, 480 x 272), three times
@@ -525,6 +573,14 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     Launch run;
     int w = 0;
     int h = 0;
+    // The ticks of each frame, from a demo the game records as it plays.
+    char demoPath[] = "/tmp/brakkel-bench-pace-XXXXXX";
+    const int demoFd = mkstemp(demoPath);
+    if (demoFd < 0) {
+        state.SkipWithError("no file for the demo");
+        return;
+    }
+    close(demoFd);
     double serverCpu = 0;  // % of one core, from the title to the game's end
     double othersCpu = 0;  // the same for every other process on the machine
     for (auto _ : state) {
@@ -536,6 +592,8 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
         Setup setup;
         setup.args = {option};
         if (value) setup.args.push_back(value);
+        setup.args.push_back("--record");
+        setup.args.push_back(demoPath);
         setup.display = x.display();
         double serverAtGo = 0;
         double machineAtGo = 0;
@@ -555,6 +613,8 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
         const double game = run.cpuMs - run.titleCpuMs;
         othersCpu = 100.0 * (machine_cpu_ms() - machineAtGo - server - game) / wall;
     }
+    const TickCounts ticks = tick_counts(demoPath);
+    unlink(demoPath);
     if (!run.ok || run.flips.empty()) {
         state.SkipWithError("the game did not play to its end");
         return;
@@ -613,6 +673,10 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     state.counters["window_w"] = w;
     state.counters["window_h"] = h;
     state.counters["load"] = load[0];
+    state.counters["frames"] = ticks.frames;
+    state.counters["four_ticks_pct"] = 100.0 * ticks.four / std::max(ticks.frames, 1);
+    for (const auto& [count, frames] : ticks.byTicks)
+        if (count != 4) state.counters["ticks" + std::to_string(count) + "_frames"] = frames;
 }
 BENCHMARK_CAPTURE(BM_FramePacing, scale1, "--scale", "1", 480, 272, nullptr)
     ->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
@@ -649,6 +713,120 @@ void BM_SleepPacing(benchmark::State& state) {
     state.counters["over_goal_pct"] = 100.0 * over / std::max<size_t>(intervals.size(), 1);
 }
 BENCHMARK(BM_SleepPacing)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------------------
+// The cost of a frame
+// ---------------------------------------------------------------------------
+
+// CPU time that the threads of a process have had so far, ns, by the
+// scheduler's own count (finer than the clock ticks of /proc/PID/stat); 0
+// when the process is gone.
+long long threads_cpu_ns(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+    std::FILE* list = popen(("ls " + dir + " 2>/dev/null").c_str(), "r");
+    if (!list) return 0;
+    long long sum = 0;
+    char task[64];
+    while (std::fscanf(list, "%63s", task) == 1) {
+        if (std::FILE* f = std::fopen((dir + task + "/schedstat").c_str(), "r")) {
+            long long ns = 0;
+            if (std::fscanf(f, "%lld", &ns) == 1) sum += ns;
+            std::fclose(f);
+        }
+    }
+    pclose(list);
+    return sum;
+}
+
+struct CostCase {
+    const char* name;
+    const char* mode;    // of the hooks: the hero standing, or play paused
+    const char* scale;   // --scale
+    const char* screen;  // of the X server
+};
+constexpr CostCase COST_CASES[] = {
+    {"x1", "stand", "1", "1920x1080x24"},
+    {"x3", "stand", "3", "1920x1080x24"},
+    {"x7", "stand", "7", "3840x2160x24"},
+    {"paused", "paused", "3", "1920x1080x24"},
+};
+constexpr double COST_SECONDS = 5;   // measured in each round of a case
+constexpr int COST_ROUNDS = 2;
+constexpr double COST_SETTLE_SECONDS = 1.5;  // from the title into play standing, or paused
+constexpr double COST_X3_GOAL = 1.5;  // x3 at most this many times x1
+constexpr double COST_X7_GOAL = 2;
+constexpr double COST_PAUSED_GOAL_PCT = 1;
+
+// The share of a core that the game takes with the hero standing at the
+// start of level 1 in a window magnified 1, 3 and 7 times (480 x 272 and
+// 1440 x 816 on a 1920 x 1080 Xvfb, 3360 x 1904 on a 3840 x 2160 one), and
+// paused over the x 3 window: the CPU time of all its threads over 5 s,
+// from 1.5 s after the title. The cases take turns, twice round, so that
+// what the rest of the machine does falls on all of them alike; each
+// figure is over both rounds. Xvfb's share is given beside.
+void BM_FrameCost(benchmark::State& state) {
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (!on_path(program)) {
+            state.SkipWithError((std::string(program) + " is not installed").c_str());
+            return;
+        }
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::map<std::string, double> gameMs;
+    std::map<std::string, double> serverMs;
+    std::map<std::string, double> wallMs;
+    for (auto _ : state) {
+        for (int round = 0; round < COST_ROUNDS; round++)
+            for (const CostCase& c : COST_CASES) {
+                XServer x(nullptr, c.screen);
+                if (!x.error().empty()) {
+                    state.SkipWithError(x.error().c_str());
+                    return;
+                }
+                Setup setup;
+                setup.args = {"--scale", c.scale};
+                setup.display = x.display();
+                int w = 0;
+                int h = 0;
+                setup.atTitle = [&] { window_size(x.display(), w, h); };
+                bool measured = false;
+                setup.inPlay = [&](pid_t pid) {
+                    usleep(static_cast<useconds_t>(COST_SETTLE_SECONDS * 1e6));
+                    const long long game0 = threads_cpu_ns(pid);
+                    const double server0 = x.cpu_ms();
+                    const long long t0 = now_ns();
+                    usleep(static_cast<useconds_t>(COST_SECONDS * 1e6));
+                    const long long game1 = threads_cpu_ns(pid);
+                    const double server1 = x.cpu_ms();
+                    const long long t1 = now_ns();
+                    measured = game0 > 0 && game1 > game0;
+                    gameMs[c.name] += (game1 - game0) / 1e6;
+                    serverMs[c.name] += server1 - server0;
+                    wallMs[c.name] += (t1 - t0) / 1e6;
+                    kill(pid, SIGTERM);  // SDL makes it a quit
+                };
+                launch(c.mode, 60, setup);
+                if (!measured) {
+                    state.SkipWithError((std::string("the game did not play on, ") + c.name).c_str());
+                    return;
+                }
+                const int scale = std::atoi(c.scale);
+                if (w != 480 * scale || h != 272 * scale) {
+                    const std::string size = bench::format("the window x %.0f is %.0f x %.0f", scale, w, h);
+                    state.SkipWithError(size.c_str());
+                    return;
+                }
+            }
+    }
+    for (const CostCase& c : COST_CASES) {
+        state.counters[std::string(c.name) + "_pct"] = 100.0 * gameMs[c.name] / wallMs[c.name];
+        state.counters[std::string(c.name) + "_xvfb_pct"] = 100.0 * serverMs[c.name] / wallMs[c.name];
+    }
+    state.counters["x3_over_x1"] = gameMs["x3"] / wallMs["x3"] / (gameMs["x1"] / wallMs["x1"]);
+    state.counters["x7_over_x1"] = gameMs["x7"] / wallMs["x7"] / (gameMs["x1"] / wallMs["x1"]);
+    state.counters["load"] = load[0];
+}
+BENCHMARK(BM_FrameCost)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 std::vector<bench::Goal> goals() {
     using bench::Outcome;
@@ -698,27 +876,62 @@ std::vector<bench::Goal> goals() {
                                      std::pair{"scale3", "window x 3, 1440 x 816"},
                                      std::pair{"fullscreen", "full screen, 1920 x 1080"}}) {
         const std::string run = std::string("BM_FramePacing/") + name + "/iterations:1/repeats:1";
+        // Above the floor of the same run: a thread that only sleeps.
         auto measure = [run](const Results& r) {
             Outcome o;
             auto f = r.get(run);
-            if (!f) return o;
+            auto sleep = r.get("BM_SleepPacing/iterations:1/repeats:1");
+            if (!f || !sleep) return o;
             o.measured = true;
-            o.value = f->counter("p99_ms");
-            o.detail = bench::format("(median %.2f ms, max %.1f ms, %.1f %% over the goal; ", f->counter("median_ms"),
-                                     f->counter("max_ms"), f->counter("over_goal_pct"));
+            o.value = f->counter("p99_ms") - sleep->counter("p99_ms");
+            o.detail = bench::format("(p99 %.2f ms, sleeping alone %.2f ms; median %.2f ms, max %.1f ms; ",
+                                     f->counter("p99_ms"), sleep->counter("p99_ms"), f->counter("median_ms"),
+                                     f->counter("max_ms"));
             o.detail += bench::format("flip %.2f ms (p99 %.2f), %.2f ms CPU; ", f->counter("flip_ms"),
                                       f->counter("flip_p99_ms"), f->counter("flip_cpu_ms"));
             o.detail += bench::format("starts p99 %.2f ms; CPU game %.0f %%, ", f->counter("start_p99_ms"),
                                       f->counter("game_cpu_pct"));
-            o.detail += bench::format("Xvfb %.0f %%, others %.0f %%; load %.1f", f->counter("xvfb_cpu_pct"),
+            o.detail += bench::format("Xvfb %.0f %%, others %.0f %%; load %.1f)", f->counter("xvfb_cpu_pct"),
                                       f->counter("others_cpu_pct"), f->counter("load"));
-            if (auto sleep = r.get("BM_SleepPacing/iterations:1/repeats:1"))
-                o.detail += bench::format("; sleeping alone: p99 %.2f ms", sleep->counter("p99_ms"));
+            return o;
+        };
+        g.push_back({std::string("Frame interval p99 over the floor, ") + what, "ms", PACE_OVER_FLOOR_MS, false,
+                     measure});
+        auto ticks = [run](const Results& r) {
+            Outcome o;
+            auto f = r.get(run);
+            if (!f) return o;
+            o.measured = true;
+            o.value = f->counter("four_ticks_pct");
+            o.detail = bench::format("(of %.0f frames;", f->counter("frames"));
+            for (const auto& [counter, frames] : f->counters)
+                if (starts_with(counter, "ticks"))
+                    o.detail += " " + counter.substr(5, counter.find('_') - 5) + bench::format(" ticks: %.0f", frames);
             o.detail += ")";
             return o;
         };
-        g.push_back({std::string("Frame interval p99, ") + what, "ms", PACE_GOAL_MS, false, measure});
+        g.push_back({std::string("Frames of 4 ticks, ") + what, "%", FOUR_TICKS_GOAL_PCT, true, ticks});
     }
+    auto cost = [](const char* counter, const char* detail) {
+        return [counter, detail](const Results& r) {
+            Outcome o;
+            auto f = r.get("BM_FrameCost/iterations:1/repeats:1");
+            if (!f) return o;
+            o.measured = true;
+            o.value = f->counter(counter);
+            o.detail = bench::format(detail, f->counter("x1_pct"), f->counter("x3_pct"), f->counter("x7_pct"),
+                                     f->counter("paused_pct"));
+            o.detail += bench::format(" Xvfb %.1f / %.1f / %.1f %%; load %.1f)", f->counter("x1_xvfb_pct"),
+                                      f->counter("x3_xvfb_pct"), f->counter("x7_xvfb_pct"), f->counter("load"));
+            return o;
+        };
+    };
+    g.push_back({"Frame cost, window x 3 / x 1, standing", "x", COST_X3_GOAL, false,
+                 cost("x3_over_x1", "(x 1 %.1f %%, x 3 %.1f %%, x 7 %.1f %%, paused %.2f %% of a core;")});
+    g.push_back({"Frame cost, window x 7 / x 1, standing", "x", COST_X7_GOAL, false,
+                 cost("x7_over_x1", "(x 1 %.1f %%, x 3 %.1f %%, x 7 %.1f %%, paused %.2f %% of a core;")});
+    g.push_back({"Frame cost, paused", "% of a core", COST_PAUSED_GOAL_PCT, false,
+                 cost("paused_pct", "(x 1 %.1f %%, x 3 %.1f %%, x 7 %.1f %%, paused %.2f %% of a core;")});
     return g;
 }
 

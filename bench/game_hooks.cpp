@@ -20,10 +20,14 @@
 //                             threads' included
 //
 // BRAKKEL_BENCH_MODE is "title" (leave at the wait on the title image),
-// "play SECONDS" (play that long, then quit as a player does) or "pace
-// SECONDS". Pace plays as play does, but records every flip instead of the
-// memory, and first holds the title until the harness writes a byte to the
-// file descriptor in BRAKKEL_BENCH_GO_FD: it looks at the window meanwhile.
+// "play SECONDS" (play that long, then quit as a player does), "pace
+// SECONDS", "stand" or "paused". Pace plays as play does, but records every
+// flip instead of the memory, and first holds the title until the harness
+// writes a byte to the file descriptor in BRAKKEL_BENCH_GO_FD: it looks at
+// the window meanwhile. Stand holds the title the same way, then leaves the
+// hero standing at the start of level 1; paused does too and presses P at
+// once, after which the game's waits are its own. Both play until the
+// harness ends them (SIGTERM, which SDL turns into a quit).
 //
 // The desktop's own wait for an event looks first whether one is there
 // (SDL_PollEvent with no event to fill): a look that is answered here as the
@@ -181,9 +185,19 @@ int repress = 0;  // after a screen: release and press right again
 
 constexpr long long MS = 1'000'000;
 
+bool standing = false;  // no input until the harness ends the game
+bool pausing = false;   // the same, with P pressed at once
+bool pausePressed = false;
+
 bool play_mode(double& seconds, bool& pace) {
     const char* m = std::getenv("BRAKKEL_BENCH_MODE");
     if (!m) return false;
+    standing = !std::strcmp(m, "stand") || !std::strcmp(m, "paused");
+    pausing = !std::strcmp(m, "paused");
+    if (standing) {
+        seconds = 1e6;  // until the harness ends it
+        return true;
+    }
     pace = std::sscanf(m, "pace %lf", &seconds) == 1;
     return pace || std::sscanf(m, "play %lf", &seconds) == 1;
 }
@@ -227,6 +241,13 @@ void key_event(SDL_Event* e, Uint8 type, SDLKey key) {
 
 // The next input of the scripted player, if one is due.
 bool scripted(SDL_Event* e) {
+    if (standing) {
+        // In play a second after the title, past "Get Ready...".
+        if (!pausing || pausePressed || now_ns() < playStart + 1000 * MS) return false;
+        pausePressed = true;
+        key_event(e, SDL_KEYDOWN, SDLK_p);
+        return true;
+    }
     const long long t = now_ns();
     if (t >= playEnd) {
         if (pacing && !flipsReported) report_flips();
@@ -371,7 +392,10 @@ int open(const char* path, int flags, ...) {
     return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
+// Every wait for a button is answered at once with Space, but for those
+// after P in paused mode, which are the game's own.
 int SDL_WaitEvent(SDL_Event* event) {
+    if (pausePressed) return real<int (*)(SDL_Event*)>("SDL_WaitEvent")(event);
     waits++;
     if (playing && !flips.empty()) flips.back().screen = true;
     if (waits == 2) {
@@ -382,9 +406,9 @@ int SDL_WaitEvent(SDL_Event* event) {
         emit("C process %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
         double seconds = 0;
         if (!play_mode(seconds, pacing)) _exit(0);
-        if (pacing) {
+        if (pacing || standing) {
             // Frames are at least a few milliseconds apart.
-            flips.reserve(static_cast<size_t>(seconds * 250) + 100);
+            if (pacing) flips.reserve(static_cast<size_t>(seconds * 250) + 100);
             wait_for_harness();
             clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
             emit("C pace_start %lld\n", cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec);
@@ -404,7 +428,7 @@ int SDL_WaitEvent(SDL_Event* event) {
 }
 
 int SDL_PollEvent(SDL_Event* event) {
-    if (!event) return 1;  // a wait's look: the press it is answered with
+    if (!event && !pausePressed) return 1;  // a wait's look: the press it is answered with
     if (playing && event && scripted(event)) return 1;
     return real<int (*)(SDL_Event*)>("SDL_PollEvent")(event);
 }
