@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,4 +74,15 @@ extern "C" int SDL_WaitEvent(SDL_Event* event) {
             poll(&p, 1, LONGEST_SLEEP_MS);
         }
     return wait(event);
+}
+
+// SDL_GetTicks of sdl12-compat on SDL 2.26 reads, in a part of every second,
+// a millisecond more than in the rest of it, against the monotonic clock:
+// frames 1/60 s apart then ran 3 ticks, or 5, instead of 4 once a second.
+// The desktop counts the milliseconds on the clock its frames are paced by,
+// from the first call.
+extern "C" Uint32 SDL_GetTicks() {
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<Uint32>(ms.count());
 }
