@@ -17,7 +17,7 @@ RefreshClock::time_point flip_time(RefreshPace& pace, RefreshClock::time_point n
 }
 
 RefreshClock::time_point frame_start_time(RefreshPace& pace, RefreshClock::time_point flipped) {
-    if (pace.followsDisplay && flipped >= pace.due - REFRESH_PERIOD / 8) pace.due = flipped;
+    if (pace.followsDisplay && flipped >= pace.due - REFRESH_PERIOD / 8) pace.due += (flipped - pace.due) / 4;
     const RefreshClock::time_point start = pace.due + REFRESH_PERIOD / 2;
     pace.due += REFRESH_PERIOD;
     return start;

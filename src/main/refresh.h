@@ -30,7 +30,10 @@ RefreshClock::time_point flip_time(RefreshPace& pace, RefreshClock::time_point n
 // after the refresh it follows, which the count then moves past. A flip that
 // waited for the display and returned no sooner than an eighth of a refresh
 // before its refresh was due returned at the display's refresh: the count
-// takes that time. One that returned sooner did not wait, and the count
-// keeps its own time, so that a display faster than 60 Hz, or a driver that
-// does not wait after all, does not run the game fast.
+// moves a quarter of the way to that time, so that it follows the display's
+// refreshes without taking on the jitter of a display whose refreshes come a
+// millisecond early or late now and then (Xvfb's, under OpenGL). One that
+// returned sooner did not wait, and the count keeps its own time, so that a
+// display faster than 60 Hz, or a driver that does not wait after all, does
+// not run the game fast.
 RefreshClock::time_point frame_start_time(RefreshPace& pace, RefreshClock::time_point flipped);

@@ -425,13 +425,15 @@ TEST(Refresh, AnEarlyFrameWaitsForItsRefresh) {
     }
 }
 
-// Flips that wait for the display: the count follows the refreshes they
-// meet, so a 60 Hz display at any phase, and a 120 Hz one every other
-// refresh, shows a frame every 1/60 s, and a 59.94 Hz one at each of its
-// refreshes, and each frame starts half a refresh after the refresh its flip
-// met, where its ticks are counted; a 144 Hz display, whose refreshes cannot
-// come 1/60 s apart, never shows them faster than that, nor does a driver
-// whose flip does not wait after all.
+// Flips that wait for the display: once the count has followed the
+// refreshes they meet, a 60 Hz display at any phase, and a 120 Hz one every
+// other refresh, shows a frame every 1/60 s, and a 59.94 Hz one at each of
+// its refreshes, and each frame starts half a refresh after the refresh its
+// flip met (within 0.1 ms), where its ticks are counted; a 144 Hz display,
+// whose refreshes cannot come 1/60 s apart, never shows them faster than
+// that, nor does a driver whose flip does not wait after all. A display
+// whose refreshes come up to a millisecond off moves the frames' starts by
+// a quarter of that.
 TEST(Refresh, FlipsThatWaitForTheDisplayFollowItsRefreshes) {
     using std::chrono::microseconds;
     using std::chrono::nanoseconds;
@@ -449,6 +451,7 @@ TEST(Refresh, FlipsThatWaitForTheDisplayFollowItsRefreshes) {
         {"120 Hz", REFRESH_PERIOD / 2, microseconds(3000), true, REFRESH_PERIOD},
         {"144 Hz", nanoseconds(6'944'444), microseconds(1000), true, nanoseconds(0)},
         {"a flip that does not wait", REFRESH_PERIOD, nanoseconds(0), false, REFRESH_PERIOD},
+        {"60 Hz, a millisecond off now and then", REFRESH_PERIOD, microseconds(9000), true, nanoseconds(0)},
     };
     for (const auto& c : cases) {
         RefreshPace pace;
@@ -464,21 +467,28 @@ TEST(Refresh, FlipsThatWaitForTheDisplayFollowItsRefreshes) {
                 const auto period = c.period.count();
                 flipped = FIRST + c.phase + nanoseconds((since + period - 1) / period * period);
             }
+            const bool jittery = !c.apart.count() && c.period == REFRESH_PERIOD;
+            if (jittery) flipped += microseconds(i % 3 == 0 ? 1000 : i % 3 == 1 ? -1000 : 0);
             flips.push_back(flipped);
             start = std::max(frame_start_time(pace, flipped), flipped);
             starts.push_back(start);
         }
-        for (size_t i = 3; i < flips.size(); i++) {  // once the count has met the display
+        const bool jittery = !c.apart.count() && c.period == REFRESH_PERIOD;
+        for (size_t i = 60; i < flips.size(); i++) {  // once the count has met the display
             const RefreshClock::duration apart = flips[i] - flips[i - 1];
-            if (c.apart.count()) {  // to the nanosecond that a 120 Hz period rounds away
+            const RefreshClock::duration after = starts[i] - flips[i];
+            const RefreshClock::duration half = c.waits ? HALF_REFRESH : HALF_REFRESH + REFRESH_PERIOD / 4;
+            if (jittery) {
+                ASSERT_LE(std::chrono::abs(starts[i] - starts[i - 1] - REFRESH_PERIOD), microseconds(600))
+                    << c.what << ", frame " << i;
+            } else if (c.apart.count()) {  // to the nanosecond that a 120 Hz period rounds away
                 ASSERT_LE(std::chrono::abs(apart - c.apart), nanoseconds(1)) << c.what << ", frame " << i;
-                const RefreshClock::duration after = starts[i] - flips[i];
-                ASSERT_EQ(after, c.waits ? HALF_REFRESH : HALF_REFRESH + REFRESH_PERIOD / 4) << c.what << ", frame " << i;
+                ASSERT_LE(std::chrono::abs(after - half), microseconds(100)) << c.what << ", frame " << i;
             } else {
                 ASSERT_GE(apart, 2 * c.period) << c.what << ", frame " << i;
             }
         }
-        EXPECT_GE(flips.back() - flips[3], 236 * (REFRESH_PERIOD - microseconds(50))) << c.what;
+        EXPECT_GE(flips.back() - flips[60], 179 * (REFRESH_PERIOD - microseconds(50))) << c.what;
     }
 }
 
