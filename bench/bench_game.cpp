@@ -574,7 +574,9 @@ void BM_FramePacing(benchmark::State& state, const char* option, const char* val
     int w = 0;
     int h = 0;
     // The ticks of each frame, from a demo the game records as it plays.
-    char demoPath[] = "/tmp/brakkel-bench-pace-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string demoName = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/brakkel-bench-pace-XXXXXX";
+    char* demoPath = demoName.data();
     const int demoFd = mkstemp(demoPath);
     if (demoFd < 0) {
         state.SkipWithError("no file for the demo");
