@@ -515,3 +515,49 @@ def first_frame(b, expected=None):
     if expected is None:
         return b.canvas()
     return b.shot_until(lambda s: map_area(s) == map_area(expected), timeout=PATIENCE)
+
+# ---------------------------------------------------------------------------
+# Playing in the original flow
+# ---------------------------------------------------------------------------
+
+SILENT = 0.001  # the audio level below which the page is still
+STATUS_ROWS = 12  # the status line across the top of the picture
+
+
+def music_playing(b):
+    sources = b.js("return window.__sources")
+    return any(s["loop"] and s["duration"] > 20 and not s["ended"] for s in sources) and \
+        b.js("return window.__audioLevel()") > SILENT
+
+
+def to_level(b):
+    """From the splash of the original flow to level 1: each half of a
+    press of Space ends a screen. Space is let go of at the end."""
+    down, deadline = True, time.time() + 2 * PATIENCE
+    shown = b.canvas()
+    try:
+        while time.time() < deadline:
+            b.key("space", down)
+            down = not down
+            shown = b.shot_until(lambda s: s.pixels != shown.pixels, timeout=1.0)
+            if not is_getready(shown) and hero(shown):
+                return True
+        return False
+    finally:
+        b.key("space", False)
+
+
+def runs(b):
+    """Holding Right changes the picture and the status line at its top,
+    with the hero in sight: the game plays."""
+    time.sleep(1.0)
+    start = b.canvas()
+
+    def ran(shot):
+        return hero(shot) is not None and shot.pixels != start.pixels and \
+            shot.crop(0, 0, shot.width, STATUS_ROWS).pixels != start.crop(0, 0, start.width, STATUS_ROWS).pixels
+
+    b.key("right", True)
+    moved = b.shot_until(ran, timeout=PATIENCE)
+    b.key("right", False)
+    return ran(moved)

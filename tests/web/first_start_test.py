@@ -17,11 +17,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import hero, is_uniform, until  # noqa: E402
-from game_session import PATIENCE, check, is_getready, report  # noqa: E402
+from browser import is_uniform, music_playing, runs, to_level, until  # noqa: E402
+from game_session import check, report  # noqa: E402
 
-SILENT = 0.001
-STATUS_ROWS = 12
 AMOUNT = re.compile(r"(\d+\.\d) of (\d+\.\d) MB")
 
 # The later files (the music) in the game's file system, and the music
@@ -36,45 +34,6 @@ LOADING = """
 const loading = document.getElementById("loading");
 return getComputedStyle(loading).display === "none" ? null : loading.textContent;
 """
-
-
-def music_playing(b):
-    sources = b.js("return window.__sources")
-    return any(s["loop"] and s["duration"] > 20 and not s["ended"] for s in sources) and \
-        b.js("return window.__audioLevel()") > SILENT
-
-
-def to_level(b):
-    """From the splash of the original flow to level 1: each half of a
-    press of Space ends a screen. Space is let go of at the end."""
-    down, deadline = True, time.time() + 2 * PATIENCE
-    shown = b.canvas()
-    try:
-        while time.time() < deadline:
-            b.key("space", down)
-            down = not down
-            shown = b.shot_until(lambda s: s.pixels != shown.pixels, timeout=1.0)
-            if not is_getready(shown) and hero(shown):
-                return True
-        return False
-    finally:
-        b.key("space", False)
-
-
-def runs(b):
-    """Holding Right changes the picture and the status line at its top,
-    with the hero in sight: the game plays."""
-    time.sleep(1.0)
-    start = b.canvas()
-
-    def ran(shot):
-        return hero(shot) is not None and shot.pixels != start.pixels and \
-            shot.crop(0, 0, shot.width, STATUS_ROWS).pixels != start.crop(0, 0, start.width, STATUS_ROWS).pixels
-
-    b.key("right", True)
-    moved = b.shot_until(ran, timeout=PATIENCE)
-    b.key("right", False)
-    return ran(moved)
 
 
 def main():

@@ -19,18 +19,15 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import hero, is_uniform, until  # noqa: E402
-from game_session import PATIENCE, check, is_getready, report  # noqa: E402
+from browser import is_uniform, music_playing, runs, to_level, until  # noqa: E402
+from game_session import PATIENCE, check, report  # noqa: E402
 
 FOLDER = "games/brakkel"
-SILENT = 0.001
-STATUS_ROWS = 12  # the status line across the top of the picture
 
 # The service worker's state: whether it is active and runs the page, its
 # scope, and its caches' names and numbers of files ({} without one).
@@ -117,45 +114,6 @@ def check_manifest(server):
     status, headers, data = fetch(server.url + "favicon.png")
     check(png_size(data) is not None and 'rel="icon"' in text and 'href="favicon.png"' in text,
           "the page has a favicon (%s)" % (png_size(data),))
-
-
-def to_level(b):
-    """From the splash of the original flow to level 1: each half of a
-    press of Space ends a screen. Space is let go of at the end."""
-    down, deadline = True, time.time() + 2 * PATIENCE
-    shown = b.canvas()
-    try:
-        while time.time() < deadline:
-            b.key("space", down)
-            down = not down
-            shown = b.shot_until(lambda s: s.pixels != shown.pixels, timeout=1.0)
-            if not is_getready(shown) and hero(shown):
-                return True
-        return False
-    finally:
-        b.key("space", False)
-
-
-def runs(b):
-    """Holding Right changes the picture and the status line at its top,
-    with the hero in sight: the game plays."""
-    time.sleep(1.0)
-    start = b.canvas()
-
-    def ran(shot):
-        return hero(shot) is not None and shot.pixels != start.pixels and \
-            shot.crop(0, 0, shot.width, STATUS_ROWS).pixels != start.crop(0, 0, start.width, STATUS_ROWS).pixels
-
-    b.key("right", True)
-    moved = b.shot_until(ran, timeout=PATIENCE)
-    b.key("right", False)
-    return ran(moved)
-
-
-def music_playing(b):
-    sources = b.js("return window.__sources")
-    return any(s["loop"] and s["duration"] > 20 and not s["ended"] for s in sources) and \
-        b.js("return window.__audioLevel()") > SILENT
 
 
 def errors(b):
